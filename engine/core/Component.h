@@ -1,0 +1,109 @@
+#pragma once
+// eng::Component: behaviour attached to a scene object and stepped by the engine.
+//
+// Steps, in the order of a frame (see Engine): FixedUpdate (0..n times), Start (once, before the first
+// Update), Update, LateUpdate. Awake runs when the component comes to life in an active object (inside
+// Instantiate, AddComponent or the scene load), OnEnable/OnDisable on every activation change, OnDestroy
+// when it goes. A component only receives the steps it overrides; within one step components run in
+// creation order.
+#include "engine/core/Coroutine.h"
+#include "engine/core/Object.h"
+#include "engine/core/TypeInfo.h"
+
+#include <cstdint>
+
+namespace eng {
+
+class GameObject;
+class Transform;
+class Collider;
+struct Collision;
+
+class Component : public Object {
+    MR_TYPE(Component, Object)
+
+    enum Callback : uint32_t {
+        kUpdate = 1u << 0,
+        kFixedUpdate = 1u << 1,
+        kLateUpdate = 1u << 2,
+    };
+
+    Component();
+    ~Component() override;
+
+    GameObject* gameObject() const { return m_GameObject; }
+    Transform* transform() const;
+
+    // Components that can be switched off (behaviours, colliders, renderers). Transforms always stay on.
+    bool enabled() const { return m_Enabled; }
+    void SetEnabled(bool enabled);
+    bool isActiveAndEnabled() const;
+
+    template <class T>
+    T* GetComponent() const;
+    template <class T>
+    T* GetComponentInChildren(bool includeInactive = false) const;
+    template <class T>
+    T* GetComponentInParent(bool includeInactive = false) const;
+
+    // Runs the routine's first part at once; the rest is resumed once per frame after Update. The routine
+    // belongs to this component: it stops when the component is destroyed or its object deactivated.
+    CoroutineHandle StartCoroutine(Coroutine routine);
+    void StopCoroutine(CoroutineHandle handle);
+    void StopAllCoroutines();
+
+    bool started() const { return m_Started; }
+    bool awoken() const { return m_Awoken; }
+
+    // ---- Engine steps (override what the component needs) ----
+    virtual void Awake() {}
+    virtual void OnEnable() {}
+    virtual void Start() {}
+    virtual void Update() {}
+    virtual void FixedUpdate() {}
+    virtual void LateUpdate() {}
+    virtual void OnDisable() {}
+    virtual void OnDestroy() {}
+
+    // ---- Physics messages (sent to every component of both objects of a pair) ----
+    virtual void OnTriggerEnter(Collider* /*other*/) {}
+    virtual void OnTriggerStay(Collider* /*other*/) {}
+    virtual void OnTriggerExit(Collider* /*other*/) {}
+    virtual void OnCollisionEnter(const Collision& /*collision*/) {}
+    virtual void OnCollisionStay(const Collision& /*collision*/) {}
+    virtual void OnCollisionExit(const Collision& /*collision*/) {}
+
+    // Whether this kind of component can be switched off (false for transforms).
+    virtual bool CanDisable() const { return true; }
+
+private:
+    friend class World;
+    friend class GameObject;
+    GameObject* m_GameObject = nullptr;
+    bool m_Enabled = true;
+    bool m_Awoken = false;
+    bool m_Started = false;
+    bool m_StartQueued = false;
+    bool m_EnableCalled = false;  // OnEnable ran without its OnDisable yet
+    uint32_t m_Callbacks = 0;
+    uint64_t m_Order = 0;  // creation order
+    int32_t m_Slot[4] = {-1, -1, -1, -1};  // index in the world's lists (update, fixed, late, all)
+};
+
+// The mask of engine steps a component type overrides, computed at compile time.
+template <class C>
+constexpr uint32_t ComponentCallbackMask() {
+    uint32_t m = 0;
+    if constexpr (!std::is_same_v<decltype(&C::Update), decltype(&Component::Update)>) m |= Component::kUpdate;
+    if constexpr (!std::is_same_v<decltype(&C::FixedUpdate), decltype(&Component::FixedUpdate)>)
+        m |= Component::kFixedUpdate;
+    if constexpr (!std::is_same_v<decltype(&C::LateUpdate), decltype(&Component::LateUpdate)>)
+        m |= Component::kLateUpdate;
+    return m;
+}
+
+}  // namespace eng
+
+// Scene objects and transforms come with every component.
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"

@@ -1,0 +1,218 @@
+#include "engine/core/Transform.h"
+
+#include "engine/core/Scene.h"
+#include "engine/core/World.h"
+#include "engine/serialize/Reflect.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <algorithm>
+
+namespace eng {
+
+MR_DEFINE_TYPE(Transform, m_LocalPosition, m_LocalRotation, m_LocalScale)
+
+Transform::Transform() = default;
+Transform::~Transform() = default;
+
+void Transform::MarkDirty() {
+    if (!m_Dirty) m_Dirty = true;
+    ++m_Version;
+    hasChanged = true;
+    OnWorldChanged();
+    for (Transform* c : m_Children) c->MarkDirty();
+}
+
+void Transform::UpdateWorld() const {
+    if (!m_Dirty) return;
+    if (m_Parent) {
+        m_Parent->UpdateWorld();
+        m_WorldRotation = glm::normalize(m_Parent->m_WorldRotation * m_LocalRotation);
+    } else {
+        m_WorldRotation = m_LocalRotation;
+    }
+    Matrix4x4 local = glm::translate(Matrix4x4(1.0f), m_LocalPosition) * glm::mat4_cast(m_LocalRotation) *
+                      glm::scale(Matrix4x4(1.0f), m_LocalScale);
+    m_LocalToWorld = m_Parent ? m_Parent->m_LocalToWorld * local : local;
+    m_WorldPosition = Vector3(m_LocalToWorld[3]);
+    m_Dirty = false;
+}
+
+void Transform::SetLocalPosition(const Vector3& p) {
+    m_LocalPosition = p;
+    MarkDirty();
+}
+void Transform::SetLocalRotation(const Quaternion& q) {
+    m_LocalRotation = glm::normalize(q);
+    MarkDirty();
+}
+void Transform::SetLocalScale(const Vector3& s) {
+    m_LocalScale = s;
+    MarkDirty();
+}
+void Transform::SetLocalPositionAndRotation(const Vector3& p, const Quaternion& q) {
+    m_LocalPosition = p;
+    m_LocalRotation = glm::normalize(q);
+    MarkDirty();
+}
+
+Vector3 Transform::position() const {
+    UpdateWorld();
+    return m_WorldPosition;
+}
+Quaternion Transform::rotation() const {
+    UpdateWorld();
+    return m_WorldRotation;
+}
+const Matrix4x4& Transform::localToWorldMatrix() const {
+    UpdateWorld();
+    return m_LocalToWorld;
+}
+Matrix4x4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+
+Vector3 Transform::lossyScale() const {
+    Vector3 s = m_LocalScale;
+    for (Transform* p = m_Parent; p; p = p->m_Parent) s *= p->m_LocalScale;
+    return s;
+}
+
+void Transform::SetPosition(const Vector3& p) {
+    m_LocalPosition = m_Parent ? Vector3(m_Parent->worldToLocalMatrix() * Vector4(p, 1.0f)) : p;
+    MarkDirty();
+}
+void Transform::SetRotation(const Quaternion& q) {
+    m_LocalRotation = glm::normalize(m_Parent ? glm::inverse(m_Parent->rotation()) * q : q);
+    MarkDirty();
+}
+void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
+    m_LocalPosition = m_Parent ? Vector3(m_Parent->worldToLocalMatrix() * Vector4(p, 1.0f)) : p;
+    m_LocalRotation = glm::normalize(m_Parent ? glm::inverse(m_Parent->rotation()) * q : q);
+    MarkDirty();
+}
+
+Vector3 Transform::TransformPoint(const Vector3& p) const { return Vector3(localToWorldMatrix() * Vector4(p, 1.0f)); }
+Vector3 Transform::InverseTransformPoint(const Vector3& p) const {
+    return Vector3(worldToLocalMatrix() * Vector4(p, 1.0f));
+}
+Vector3 Transform::TransformVector(const Vector3& v) const { return Vector3(localToWorldMatrix() * Vector4(v, 0.0f)); }
+
+void Transform::Translate(const Vector3& delta, bool worldSpace) {
+    SetPosition(position() + (worldSpace ? delta : rotation() * delta));
+}
+void Transform::Rotate(const Vector3& eulerDegrees, bool worldSpace) {
+    Quaternion r = Quat::Euler(eulerDegrees);
+    if (worldSpace)
+        SetRotation(r * rotation());
+    else
+        SetLocalRotation(m_LocalRotation * r);
+}
+void Transform::LookAt(const Vector3& worldPoint, const Vector3& worldUp) {
+    Vector3 d = worldPoint - position();
+    if (Vec::SqrMagnitude(d) > 1e-12f) SetRotation(Quat::LookRotation(d, worldUp));
+}
+
+Transform* Transform::root() const {
+    const Transform* t = this;
+    while (t->m_Parent) t = t->m_Parent;
+    return const_cast<Transform*>(t);
+}
+
+bool Transform::IsChildOf(const Transform* ancestor) const {
+    for (const Transform* t = this; t; t = t->m_Parent)
+        if (t == ancestor) return true;
+    return false;
+}
+
+void Transform::RemoveChild(Transform* child) {
+    auto it = std::find(m_Children.begin(), m_Children.end(), child);
+    if (it != m_Children.end()) m_Children.erase(it);
+}
+
+void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
+    if (newParent == m_Parent) return;
+    if (newParent && newParent->IsChildOf(this)) {
+        Log::Error("Cannot make '{}' a child of its own descendant '{}'", gameObject()->name(),
+                   newParent->gameObject()->name());
+        return;
+    }
+    Vector3 wp{};
+    Quaternion wr{};
+    Vector3 ws{};
+    if (worldPositionStays) {
+        wp = position();
+        wr = rotation();
+        ws = lossyScale();
+    }
+    World::Get().Reparent(this, newParent);
+    if (worldPositionStays) {
+        if (m_Parent) {
+            m_LocalPosition = Vector3(m_Parent->worldToLocalMatrix() * Vector4(wp, 1.0f));
+            m_LocalRotation = glm::normalize(glm::inverse(m_Parent->rotation()) * wr);
+            Vector3 ps = m_Parent->lossyScale();
+            m_LocalScale = Vector3(ps.x != 0 ? ws.x / ps.x : 0, ps.y != 0 ? ws.y / ps.y : 0, ps.z != 0 ? ws.z / ps.z : 0);
+        } else {
+            m_LocalPosition = wp;
+            m_LocalRotation = wr;
+            m_LocalScale = ws;
+        }
+    }
+    MarkDirty();
+}
+
+Transform* Transform::GetChild(int index) const {
+    if (index < 0 || index >= childCount()) return nullptr;
+    return m_Children[static_cast<size_t>(index)];
+}
+
+int Transform::GetSiblingIndex() const {
+    const std::vector<Transform*>* list = nullptr;
+    std::vector<Transform*> roots;
+    if (m_Parent) {
+        list = &m_Parent->m_Children;
+    } else if (Scene* s = gameObject()->scene()) {
+        for (GameObject* g : s->GetRootGameObjects()) roots.push_back(g->transform());
+        list = &roots;
+    } else {
+        return 0;
+    }
+    auto it = std::find(list->begin(), list->end(), this);
+    return it == list->end() ? 0 : static_cast<int>(it - list->begin());
+}
+
+void Transform::SetSiblingIndex(int index) {
+    if (m_Parent) {
+        auto& v = m_Parent->m_Children;
+        v.erase(std::find(v.begin(), v.end(), this));
+        index = std::clamp(index, 0, static_cast<int>(v.size()));
+        v.insert(v.begin() + index, this);
+    } else if (Scene* s = gameObject()->scene()) {
+        s->SetRootIndex(gameObject(), index);
+    }
+}
+
+void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
+
+Transform* Transform::Find(std::string_view path) const {
+    const Transform* cur = this;
+    while (!path.empty()) {
+        size_t slash = path.find('/');
+        std::string_view part = path.substr(0, slash);
+        path = slash == std::string_view::npos ? std::string_view{} : path.substr(slash + 1);
+        if (part.empty()) continue;
+        const Transform* next = nullptr;
+        for (Transform* c : cur->m_Children)
+            if (c->gameObject()->name() == part) {
+                next = c;
+                break;
+            }
+        if (!next) return nullptr;
+        cur = next;
+    }
+    return const_cast<Transform*>(cur);
+}
+
+void Transform::DetachChildren() {
+    while (!m_Children.empty()) m_Children.back()->SetParent(nullptr, true);
+}
+
+}  // namespace eng

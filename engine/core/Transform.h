@@ -1,0 +1,109 @@
+#pragma once
+// eng::Transform: position, rotation and scale of a scene object, and its place in the hierarchy.
+// World values are cached and recomputed on demand after a change of the object or of an ancestor.
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+
+#include <string_view>
+#include <vector>
+
+namespace eng {
+
+class Transform : public Component {
+    MR_TYPE(Transform, Component)
+
+    Transform();
+    ~Transform() override;
+    bool CanDisable() const override { return false; }
+
+    // ---- Local values (relative to the parent) ----
+    const Vector3& localPosition() const { return m_LocalPosition; }
+    const Quaternion& localRotation() const { return m_LocalRotation; }
+    const Vector3& localScale() const { return m_LocalScale; }
+    Vector3 localEulerAngles() const { return Quat::ToEuler(m_LocalRotation); }
+    void SetLocalPosition(const Vector3& p);
+    void SetLocalRotation(const Quaternion& q);
+    void SetLocalScale(const Vector3& s);
+    void SetLocalEulerAngles(const Vector3& e) { SetLocalRotation(Quat::Euler(e)); }
+    void SetLocalPositionAndRotation(const Vector3& p, const Quaternion& q);
+
+    // ---- World values ----
+    Vector3 position() const;
+    Quaternion rotation() const;
+    Vector3 eulerAngles() const { return Quat::ToEuler(rotation()); }
+    // Approximate world scale (exact without rotated non-uniform scale in the parents).
+    Vector3 lossyScale() const;
+    void SetPosition(const Vector3& p);
+    void SetRotation(const Quaternion& q);
+    void SetEulerAngles(const Vector3& e) { SetRotation(Quat::Euler(e)); }
+    void SetPositionAndRotation(const Vector3& p, const Quaternion& q);
+
+    Vector3 forward() const { return rotation() * Vec::forward; }
+    Vector3 right() const { return rotation() * Vec::right; }
+    Vector3 up() const { return rotation() * Vec::up; }
+    void SetForward(const Vector3& f) { SetRotation(Quat::LookRotation(f)); }
+
+    const Matrix4x4& localToWorldMatrix() const;
+    Matrix4x4 worldToLocalMatrix() const;
+    Vector3 TransformPoint(const Vector3& p) const;
+    Vector3 InverseTransformPoint(const Vector3& p) const;
+    Vector3 TransformDirection(const Vector3& d) const { return rotation() * d; }
+    Vector3 InverseTransformDirection(const Vector3& d) const { return glm::inverse(rotation()) * d; }
+    Vector3 TransformVector(const Vector3& v) const;
+
+    void Translate(const Vector3& delta, bool worldSpace = false);
+    void Rotate(const Vector3& eulerDegrees, bool worldSpace = false);
+    void LookAt(const Vector3& worldPoint, const Vector3& worldUp = Vec::up);
+
+    // ---- Hierarchy ----
+    Transform* parent() const { return m_Parent; }
+    Transform* root() const;
+    // Re-parents; worldPositionStays keeps the world pose (changing local values), otherwise the local
+    // values are kept. A null parent makes the object a root of the scene it is in.
+    void SetParent(Transform* parent, bool worldPositionStays = true);
+    const std::vector<Transform*>& children() const { return m_Children; }
+    int childCount() const { return static_cast<int>(m_Children.size()); }
+    Transform* GetChild(int index) const;
+    int GetSiblingIndex() const;
+    void SetSiblingIndex(int index);
+    void SetAsFirstSibling() { SetSiblingIndex(0); }
+    void SetAsLastSibling();
+    bool IsChildOf(const Transform* ancestor) const;
+    // Finds a descendant by a "/"-separated path of child names, relative to this transform.
+    Transform* Find(std::string_view path) const;
+    void DetachChildren();
+
+    // Recomputes world values after local fields were written directly (loading, copying).
+    void NotifyFieldsChanged() { MarkDirty(); }
+
+    // Incremented whenever the world pose of this transform changes (also through an ancestor).
+    uint64_t version() const { return m_Version; }
+    // Set on every change of the world pose; cleared by whoever watches it.
+    bool hasChanged = false;
+
+protected:
+    // Called after any change of the world pose of this transform (derived transforms react).
+    virtual void OnWorldChanged() {}
+
+private:
+    friend class World;
+    friend class GameObject;
+    void MarkDirty();
+    void UpdateWorld() const;
+    void RemoveChild(Transform* child);
+
+    Vector3 m_LocalPosition{0.0f};
+    Quaternion m_LocalRotation{1, 0, 0, 0};
+    Vector3 m_LocalScale{1.0f};
+
+    Transform* m_Parent = nullptr;
+    std::vector<Transform*> m_Children;
+
+    mutable bool m_Dirty = true;
+    mutable Matrix4x4 m_LocalToWorld{1.0f};
+    mutable Vector3 m_WorldPosition{0.0f};
+    mutable Quaternion m_WorldRotation{1, 0, 0, 0};
+    uint64_t m_Version = 1;
+};
+
+}  // namespace eng
