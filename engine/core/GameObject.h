@@ -104,6 +104,7 @@ private:
     std::vector<std::unique_ptr<Component>> m_Components;  // owned, in creation order
     std::vector<Component*> m_ComponentList;                // same order, for iteration
     Scene* m_Scene = nullptr;  // the scene of a root object; children follow their root
+    size_t m_WorldIndex = 0;   // place in the world's object list
     bool m_ActiveSelf = true;
     bool m_ActiveInHierarchy = false;  // false while not in a scene (templates)
     int m_Layer = 0;

@@ -12,8 +12,9 @@ void Scene::AddRoot(GameObject* go, int index) {
 }
 
 void Scene::RemoveRoot(GameObject* go) {
-    auto it = std::find(m_Roots.begin(), m_Roots.end(), go);
-    if (it != m_Roots.end()) m_Roots.erase(it);
+    // From the back: scene teardown removes the last root first.
+    auto it = std::find(m_Roots.rbegin(), m_Roots.rend(), go);
+    if (it != m_Roots.rend()) m_Roots.erase(std::next(it).base());
 }
 
 void Scene::SetRootIndex(GameObject* go, int index) {

@@ -49,6 +49,7 @@ GameObject* World::CreateGameObject(std::string name, Transform* parent, const T
                                     Scene* scene, bool inLimbo) {
     auto* go = new GameObject();
     go->SetName(std::move(name));
+    go->m_WorldIndex = m_Objects.size();
     m_Objects.push_back(go);
     std::unique_ptr<Component> t;
     if (transformType && transformType != &Transform::StaticType()) {
@@ -318,9 +319,10 @@ void World::DeleteObject(GameObject* go) {
         c->handle()->object = nullptr;
     }
     go->handle()->object = nullptr;
-    auto it = std::find(m_Objects.begin(), m_Objects.end(), go);
-    if (it != m_Objects.end()) {
-        *it = m_Objects.back();
+    size_t i = go->m_WorldIndex;
+    if (i < m_Objects.size() && m_Objects[i] == go) {
+        m_Objects[i] = m_Objects.back();
+        m_Objects[i]->m_WorldIndex = i;
         m_Objects.pop_back();
     }
     go->transform()->m_Children.clear();
