@@ -47,12 +47,15 @@ void BM_FrameLoop(benchmark::State& state) {
         go->AddComponent<Idle>();
     }
     engine.Step();  // Start runs here
-    for (auto _ : state) engine.Step();
+    for (auto _ : state)
+        engine.Step();
     // Every frame steps each component's Update once; Movers also get ~1.2 FixedUpdates per frame.
-    state.counters["per_component_step_ns"] = benchmark::Counter(
-        static_cast<double>(count), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-    state.counters["per_component_step_ns"] = benchmark::Counter(
-        static_cast<double>(state.iterations()) * count, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_component_step_ns"] =
+        benchmark::Counter(static_cast<double>(count),
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+    state.counters["per_component_step_ns"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * count,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_FrameLoop)->Arg(10000)->Unit(benchmark::kMicrosecond);
 

@@ -15,12 +15,15 @@
 
 namespace test {
 
-inline std::string FixturesDir() { return MR_FIXTURES_DIR; }
+inline std::string FixturesDir() {
+    return MR_FIXTURES_DIR;
+}
 
 // A new empty folder for this test.
 inline std::string TempDir(const std::string& name = "") {
     const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-    std::string base = testing::TempDir() + "/mr-" + (info ? std::string(info->test_suite_name()) + "-" + info->name() : "test") + name;
+    std::string base = testing::TempDir() + "/mr-" +
+                       (info ? std::string(info->test_suite_name()) + "-" + info->name() : "test") + name;
     std::filesystem::remove_all(base);
     std::filesystem::create_directories(base);
     return base;

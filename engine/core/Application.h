@@ -31,5 +31,6 @@ public:
 // Runs `fn` before the first scene loads: MR_RUNTIME_INITIALIZE_ON_LOAD(Startup::Initialize)
 #define MR_RUNTIME_INITIALIZE_ON_LOAD_CAT2(a, b) a##b
 #define MR_RUNTIME_INITIALIZE_ON_LOAD_CAT(a, b) MR_RUNTIME_INITIALIZE_ON_LOAD_CAT2(a, b)
-#define MR_RUNTIME_INITIALIZE_ON_LOAD(fn) \
-    static const ::eng::Application::StartupHook MR_RUNTIME_INITIALIZE_ON_LOAD_CAT(s_StartupHook_, __LINE__)(&fn);
+#define MR_RUNTIME_INITIALIZE_ON_LOAD(fn)                                                          \
+    static const ::eng::Application::StartupHook MR_RUNTIME_INITIALIZE_ON_LOAD_CAT(s_StartupHook_, \
+                                                                                   __LINE__)(&fn);

@@ -10,16 +10,26 @@ MR_DEFINE_TYPE(Component)
 Component::Component() = default;
 Component::~Component() = default;
 
-Transform* Component::transform() const { return m_GameObject->transform(); }
+Transform* Component::transform() const {
+    return m_GameObject->transform();
+}
 
-void Component::SetEnabled(bool enabled) { World::Get().SetEnabled(this, enabled); }
+void Component::SetEnabled(bool enabled) {
+    World::Get().SetEnabled(this, enabled);
+}
 
-bool Component::isActiveAndEnabled() const { return m_Enabled && m_GameObject->activeInHierarchy(); }
+bool Component::isActiveAndEnabled() const {
+    return m_Enabled && m_GameObject->activeInHierarchy();
+}
 
 CoroutineHandle Component::StartCoroutine(Coroutine routine) {
     return World::Get().StartCoroutine(this, std::move(routine));
 }
-void Component::StopCoroutine(CoroutineHandle handle) { World::Get().StopCoroutine(this, handle); }
-void Component::StopAllCoroutines() { World::Get().StopAllCoroutines(this); }
+void Component::StopCoroutine(CoroutineHandle handle) {
+    World::Get().StopCoroutine(this, handle);
+}
+void Component::StopAllCoroutines() {
+    World::Get().StopAllCoroutines(this);
+}
 
 }  // namespace eng

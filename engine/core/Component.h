@@ -86,7 +86,7 @@ private:
     bool m_StartQueued = false;
     bool m_EnableCalled = false;  // OnEnable ran without its OnDisable yet
     uint32_t m_Callbacks = 0;
-    uint64_t m_Order = 0;  // creation order
+    uint64_t m_Order = 0;                  // creation order
     int32_t m_Slot[4] = {-1, -1, -1, -1};  // index in the world's lists (update, fixed, late, all)
 };
 
@@ -94,7 +94,8 @@ private:
 template <class C>
 constexpr uint32_t ComponentCallbackMask() {
     uint32_t m = 0;
-    if constexpr (!std::is_same_v<decltype(&C::Update), decltype(&Component::Update)>) m |= Component::kUpdate;
+    if constexpr (!std::is_same_v<decltype(&C::Update), decltype(&Component::Update)>)
+        m |= Component::kUpdate;
     if constexpr (!std::is_same_v<decltype(&C::FixedUpdate), decltype(&Component::FixedUpdate)>)
         m |= Component::kFixedUpdate;
     if constexpr (!std::is_same_v<decltype(&C::LateUpdate), decltype(&Component::LateUpdate)>)

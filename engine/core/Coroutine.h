@@ -24,7 +24,7 @@ class Component;
 
 // The scheduling state shared by a started routine and every routine nested in it.
 struct CoroutineState {
-    std::coroutine_handle<> leaf;  // innermost routine, the one to resume
+    std::coroutine_handle<> leaf;     // innermost routine, the one to resume
     std::function<bool()> waitUntil;  // resume once true
     int64_t resumeFrame = 0;          // resume at or after this frame
     double resumeTime = 0;            // resume at or after this scaled time

@@ -29,7 +29,8 @@ std::string DefaultDataDir() {
     return "monster-rush-data";
 }
 int64_t NowTicks() {
-    return std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now().time_since_epoch())
+    return std::chrono::duration_cast<std::chrono::microseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 }  // namespace
@@ -75,19 +76,22 @@ bool Engine::Start() {
     std::vector<std::string> errors;
     std::vector<GameObject*> roots;
     bool ok = SceneFile::BuildScene(first, *m_World->activeScene(), roots, errors);
-    for (const std::string& e : errors) Log::Error("{}", e);
+    for (const std::string& e : errors)
+        Log::Error("{}", e);
     for (GameObject* r : roots)
         if (IsAlive(r)) m_World->Activate(r);
     return ok;
 }
 
 bool Engine::LoadSceneNow(const std::string& name) {
-    for (auto& s : m_Subsystems) s->OnSceneUnloading();
+    for (auto& s : m_Subsystems)
+        s->OnSceneUnloading();
     Scene* scene = m_World->ResetActiveScene(name);
     std::vector<std::string> errors;
     std::vector<GameObject*> roots;
     bool ok = SceneFile::BuildScene(name, *scene, roots, errors);
-    for (const std::string& e : errors) Log::Error("{}", e);
+    for (const std::string& e : errors)
+        Log::Error("{}", e);
     for (GameObject* r : roots)
         if (IsAlive(r)) m_World->Activate(r);
     return ok;
@@ -129,7 +133,8 @@ void Engine::Step(std::optional<float> dt) {
     while (m_FixedAccumulator >= t.fixedDeltaTime - 1e-7 && t.fixedDeltaTime > 0 && guard++ < 64) {
         t.inFixedStep = true;
         m_World->RunFixedUpdate();
-        for (auto& s : m_Subsystems) s->FixedStep();
+        for (auto& s : m_Subsystems)
+            s->FixedStep();
         t.fixedTime += t.fixedDeltaTime;
         m_FixedAccumulator -= t.fixedDeltaTime;
         t.inFixedStep = false;
@@ -137,20 +142,26 @@ void Engine::Step(std::optional<float> dt) {
     if (guard >= 64) m_FixedAccumulator = 0;
 
     m_Input.BeginFrame();
-    for (auto& s : m_Subsystems) s->PreUpdate();
+    for (auto& s : m_Subsystems)
+        s->PreUpdate();
     m_World->RunStart();
     m_World->RunUpdate();
     m_World->RunCoroutines();
-    for (auto& s : m_Subsystems) s->AnimationStep();
+    for (auto& s : m_Subsystems)
+        s->AnimationStep();
     m_World->RunLateUpdate();
-    for (auto& s : m_Subsystems) s->PostLateUpdate();
+    for (auto& s : m_Subsystems)
+        s->PostLateUpdate();
     m_World->FlushDestroys();
-    for (auto& s : m_Subsystems) s->Render();
-    for (auto& s : m_Subsystems) s->AudioStep();
+    for (auto& s : m_Subsystems)
+        s->Render();
+    for (auto& s : m_Subsystems)
+        s->AudioStep();
 }
 
 void Engine::RunFrames(int frames) {
-    for (int i = 0; i < frames && !m_QuitRequested; ++i) Step();
+    for (int i = 0; i < frames && !m_QuitRequested; ++i)
+        Step();
 }
 
 // ---- Facades ----
@@ -159,19 +170,37 @@ float Time::deltaTime() {
     const TimeState& t = Engine::Get().time();
     return t.inFixedStep ? t.fixedDeltaTime : t.deltaTime;
 }
-float Time::unscaledDeltaTime() { return Engine::Get().time().unscaledDeltaTime; }
-float Time::fixedDeltaTime() { return Engine::Get().time().fixedDeltaTime; }
-void Time::SetFixedDeltaTime(float dt) { Engine::Get().time().fixedDeltaTime = std::max(dt, 0.0001f); }
-float Time::timeScale() { return Engine::Get().time().timeScale; }
-void Time::SetTimeScale(float s) { Engine::Get().time().timeScale = std::max(s, 0.0f); }
+float Time::unscaledDeltaTime() {
+    return Engine::Get().time().unscaledDeltaTime;
+}
+float Time::fixedDeltaTime() {
+    return Engine::Get().time().fixedDeltaTime;
+}
+void Time::SetFixedDeltaTime(float dt) {
+    Engine::Get().time().fixedDeltaTime = std::max(dt, 0.0001f);
+}
+float Time::timeScale() {
+    return Engine::Get().time().timeScale;
+}
+void Time::SetTimeScale(float s) {
+    Engine::Get().time().timeScale = std::max(s, 0.0f);
+}
 float Time::time() {
     const TimeState& t = Engine::Get().time();
     return static_cast<float>(t.inFixedStep ? t.fixedTime : t.time);
 }
-float Time::unscaledTime() { return static_cast<float>(Engine::Get().time().unscaledTime); }
-float Time::realtimeSinceStartup() { return static_cast<float>(Engine::Get().time().realtime); }
-int Time::frameCount() { return static_cast<int>(Engine::Get().time().frameCount); }
-float Time::maximumDeltaTime() { return Engine::Get().time().maximumDeltaTime; }
+float Time::unscaledTime() {
+    return static_cast<float>(Engine::Get().time().unscaledTime);
+}
+float Time::realtimeSinceStartup() {
+    return static_cast<float>(Engine::Get().time().realtime);
+}
+int Time::frameCount() {
+    return static_cast<int>(Engine::Get().time().frameCount);
+}
+float Time::maximumDeltaTime() {
+    return Engine::Get().time().maximumDeltaTime;
+}
 
 int Random::Range(int min, int max) {
     if (max <= min) return min;
@@ -184,14 +213,28 @@ float Random::Range(float min, float max) {
     double u = d(Engine::Get().random().engine);
     return std::min(max, static_cast<float>(min + (max - min) * u));
 }
-float Random::value() { return Range(0.0f, 1.0f); }
-void Random::InitState(uint64_t seed) { Engine::Get().random().engine.seed(seed); }
+float Random::value() {
+    return Range(0.0f, 1.0f);
+}
+void Random::InitState(uint64_t seed) {
+    Engine::Get().random().engine.seed(seed);
+}
 
-int Application::targetFrameRate() { return Engine::Get().targetFrameRate; }
-void Application::SetTargetFrameRate(int fps) { Engine::Get().targetFrameRate = fps; }
-int Application::vSyncCount() { return Engine::Get().vSyncCount; }
-void Application::SetVSyncCount(int count) { Engine::Get().vSyncCount = count; }
-const std::string& Application::persistentDataPath() { return Engine::Get().persistentDataPath; }
+int Application::targetFrameRate() {
+    return Engine::Get().targetFrameRate;
+}
+void Application::SetTargetFrameRate(int fps) {
+    Engine::Get().targetFrameRate = fps;
+}
+int Application::vSyncCount() {
+    return Engine::Get().vSyncCount;
+}
+void Application::SetVSyncCount(int count) {
+    Engine::Get().vSyncCount = count;
+}
+const std::string& Application::persistentDataPath() {
+    return Engine::Get().persistentDataPath;
+}
 RuntimePlatform Application::platform() {
 #if defined(__ANDROID__)
     return RuntimePlatform::Android;
@@ -205,7 +248,9 @@ bool Application::isMobilePlatform() {
     RuntimePlatform p = platform();
     return p == RuntimePlatform::Android || p == RuntimePlatform::IPhone;
 }
-void Application::Quit(int exitCode) { Engine::Get().Quit(exitCode); }
+void Application::Quit(int exitCode) {
+    Engine::Get().Quit(exitCode);
+}
 
 namespace {
 std::vector<void (*)()>& StartupHooks() {
@@ -213,13 +258,22 @@ std::vector<void (*)()>& StartupHooks() {
     return hooks;
 }
 }  // namespace
-Application::StartupHook::StartupHook(void (*fn)()) { StartupHooks().push_back(fn); }
+Application::StartupHook::StartupHook(void (*fn)()) {
+    StartupHooks().push_back(fn);
+}
 void Application::RunStartupHooks() {
-    for (auto fn : StartupHooks()) fn();
+    for (auto fn : StartupHooks())
+        fn();
 }
 
-void SceneManager::LoadScene(const std::string& name) { Engine::Get().RequestSceneLoad(name); }
-Scene* SceneManager::GetActiveScene() { return Engine::Get().world().activeScene(); }
-std::string SceneManager::pendingScene() { return Engine::Get().pendingScene(); }
+void SceneManager::LoadScene(const std::string& name) {
+    Engine::Get().RequestSceneLoad(name);
+}
+Scene* SceneManager::GetActiveScene() {
+    return Engine::Get().world().activeScene();
+}
+std::string SceneManager::pendingScene() {
+    return Engine::Get().pendingScene();
+}
 
 }  // namespace eng

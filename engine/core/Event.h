@@ -96,7 +96,8 @@ public:
 
     void Clear() {
         m_Added.clear();
-        for (size_t i = 0; i < m_Entries.size(); ++i) Kill(i);
+        for (size_t i = 0; i < m_Entries.size(); ++i)
+            Kill(i);
     }
 
     void Invoke(Args... args) {
@@ -108,7 +109,8 @@ public:
         }
         if (--m_Raising == 0) {
             if (m_Dead > 0) Compact();
-            for (Entry& e : m_Added) m_Entries.push_back(std::move(e));
+            for (Entry& e : m_Added)
+                m_Entries.push_back(std::move(e));
             m_Added.clear();
         }
     }

@@ -10,7 +10,8 @@ MR_DEFINE_TYPE(GameObject)
 GameObject::GameObject() = default;
 GameObject::~GameObject() {
     // Components go in reverse order of creation; the transform last.
-    while (!m_Components.empty()) m_Components.pop_back();
+    while (!m_Components.empty())
+        m_Components.pop_back();
 }
 
 GameObject* GameObject::Create(std::string name, Transform* parent) {
@@ -20,9 +21,13 @@ GameObject* GameObject::Create(std::string name, Transform* parent, const TypeIn
     return World::Get().CreateGameObject(std::move(name), parent, &transformType);
 }
 
-Scene* GameObject::scene() const { return m_Transform->root()->gameObject()->m_Scene; }
+Scene* GameObject::scene() const {
+    return m_Transform->root()->gameObject()->m_Scene;
+}
 
-void GameObject::SetActive(bool active) { World::Get().SetActive(this, active); }
+void GameObject::SetActive(bool active) {
+    World::Get().SetActive(this, active);
+}
 
 Component* GameObject::AttachComponent(std::unique_ptr<Component> c, uint32_t callbacks) {
     return World::Get().AttachComponent(this, std::move(c), callbacks);
@@ -30,7 +35,9 @@ Component* GameObject::AttachComponent(std::unique_ptr<Component> c, uint32_t ca
 
 Component* GameObject::FindInTree(bool down, bool includeInactive, Match match) const {
     // Objects outside every scene (templates) are searched as they are.
-    auto visible = [&](const GameObject* g) { return includeInactive || g->m_ActiveInHierarchy || !g->scene(); };
+    auto visible = [&](const GameObject* g) {
+        return includeInactive || g->m_ActiveInHierarchy || !g->scene();
+    };
     if (down) {
         if (!visible(this)) return nullptr;
         for (Component* c : m_ComponentList)
@@ -52,7 +59,8 @@ void GameObject::CollectInChildren(bool includeInactive, Match match, std::vecto
     if (!includeInactive && !m_ActiveInHierarchy && scene()) return;
     for (Component* c : m_ComponentList)
         if (match(c)) out.push_back(c);
-    for (Transform* child : m_Transform->children()) child->gameObject()->CollectInChildren(includeInactive, match, out);
+    for (Transform* child : m_Transform->children())
+        child->gameObject()->CollectInChildren(includeInactive, match, out);
 }
 
 Component* GameObject::AddComponent(const TypeInfo& type) {

@@ -78,7 +78,8 @@ class GameObject final : public Object {
     // Sends a per-object message to every component (physics messages use this).
     template <class F>
     void ForEachComponent(F&& fn) const {
-        for (size_t i = 0; i < m_ComponentList.size(); ++i) fn(m_ComponentList[i]);
+        for (size_t i = 0; i < m_ComponentList.size(); ++i)
+            fn(m_ComponentList[i]);
     }
 
     ~GameObject() override;
@@ -102,7 +103,7 @@ private:
 
     Transform* m_Transform = nullptr;
     std::vector<std::unique_ptr<Component>> m_Components;  // owned, in creation order
-    std::vector<Component*> m_ComponentList;                // same order, for iteration
+    std::vector<Component*> m_ComponentList;               // same order, for iteration
     Scene* m_Scene = nullptr;  // the scene of a root object; children follow their root
     size_t m_WorldIndex = 0;   // place in the world's object list
     bool m_ActiveSelf = true;
@@ -117,19 +118,23 @@ namespace eng {
 
 template <class T>
 T* GameObject::GetComponentInChildren(bool includeInactive) const {
-    return dynamic_cast<T*>(FindInTree(true, includeInactive, [](Component* c) { return dynamic_cast<T*>(c) != nullptr; }));
+    return dynamic_cast<T*>(
+        FindInTree(true, includeInactive, [](Component* c) { return dynamic_cast<T*>(c) != nullptr; }));
 }
 
 template <class T>
 void GameObject::GetComponentsInChildren(std::vector<T*>& out, bool includeInactive) const {
     std::vector<Component*> found;
-    CollectInChildren(includeInactive, [](Component* c) { return dynamic_cast<T*>(c) != nullptr; }, found);
-    for (Component* c : found) out.push_back(dynamic_cast<T*>(c));
+    CollectInChildren(
+        includeInactive, [](Component* c) { return dynamic_cast<T*>(c) != nullptr; }, found);
+    for (Component* c : found)
+        out.push_back(dynamic_cast<T*>(c));
 }
 
 template <class T>
 T* GameObject::GetComponentInParent(bool includeInactive) const {
-    return dynamic_cast<T*>(FindInTree(false, includeInactive, [](Component* c) { return dynamic_cast<T*>(c) != nullptr; }));
+    return dynamic_cast<T*>(
+        FindInTree(false, includeInactive, [](Component* c) { return dynamic_cast<T*>(c) != nullptr; }));
 }
 
 template <class T>

@@ -37,16 +37,28 @@ void Log::Write(LogLevel level, std::string_view text) {
     }
     if (quiet || level < g_ConsoleLevel) return;
     switch (level) {
-        case LogLevel::Info: Console().info("{}", text); break;
-        case LogLevel::Warning: Console().warn("{}", text); break;
-        case LogLevel::Error: Console().error("{}", text); break;
+        case LogLevel::Info:
+            Console().info("{}", text);
+            break;
+        case LogLevel::Warning:
+            Console().warn("{}", text);
+            break;
+        case LogLevel::Error:
+            Console().error("{}", text);
+            break;
     }
 }
 
-void Log::SetConsoleLevel(LogLevel level) { g_ConsoleLevel = level; }
-int Log::ErrorCount() { return g_ErrorCount; }
+void Log::SetConsoleLevel(LogLevel level) {
+    g_ConsoleLevel = level;
+}
+int Log::ErrorCount() {
+    return g_ErrorCount;
+}
 
-Log::Capture::Capture() { Captures().push_back(this); }
+Log::Capture::Capture() {
+    Captures().push_back(this);
+}
 Log::Capture::~Capture() {
     auto& v = Captures();
     v.erase(std::remove(v.begin(), v.end(), this), v.end());
@@ -66,7 +78,9 @@ bool Log::Capture::Contains(LogLevel level, std::string_view text) const {
 std::string Log::Capture::Dump() const {
     std::string out;
     for (const Entry& e : m_Entries) {
-        out += e.level == LogLevel::Error ? "[error] " : e.level == LogLevel::Warning ? "[warning] " : "[info] ";
+        out += e.level == LogLevel::Error     ? "[error] "
+               : e.level == LogLevel::Warning ? "[warning] "
+                                              : "[info] ";
         out += e.text;
         out += '\n';
     }

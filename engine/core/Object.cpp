@@ -19,6 +19,8 @@ const TypeInfo& Object::StaticType() {
     static const TypeInfo info = TypeInfo::Make<Object>("Object", nullptr, {});
     return info;
 }
-const TypeInfo& Object::GetType() const { return StaticType(); }
+const TypeInfo& Object::GetType() const {
+    return StaticType();
+}
 
 }  // namespace eng

@@ -127,7 +127,8 @@ public:
 
     template <class U>
     bool operator==(const Ref<U>& o) const {
-        return static_cast<const void*>(AsObjectOrNull(get())) == static_cast<const void*>(AsObjectOrNull(o.get()));
+        return static_cast<const void*>(AsObjectOrNull(get())) ==
+               static_cast<const void*>(AsObjectOrNull(o.get()));
     }
     bool operator==(const T* p) const { return get() == p; }
     bool operator==(std::nullptr_t) const { return get() == nullptr; }
@@ -153,6 +154,8 @@ private:
 
 // True when the pointer is set and its object has not been destroyed yet (a pending Destroy counts as
 // alive, as in the usual engine).
-inline bool IsAlive(const Object* o) { return o && o->handle() && o->handle()->object; }
+inline bool IsAlive(const Object* o) {
+    return o && o->handle() && o->handle()->object;
+}
 
 }  // namespace eng

@@ -43,6 +43,7 @@ struct SubsystemRegistrar {
 
 }  // namespace eng
 
-#define MR_REGISTER_SUBSYSTEM(Type, Order)                                          \
-    static const ::eng::SubsystemRegistrar s_SubsystemRegistrar_##Type(             \
-        Order, [](::eng::Engine& e) -> std::unique_ptr<::eng::Subsystem> { return std::make_unique<Type>(e); });
+#define MR_REGISTER_SUBSYSTEM(Type, Order)                              \
+    static const ::eng::SubsystemRegistrar s_SubsystemRegistrar_##Type( \
+        Order,                                                          \
+        [](::eng::Engine& e) -> std::unique_ptr<::eng::Subsystem> { return std::make_unique<Type>(e); });

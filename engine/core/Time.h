@@ -11,10 +11,10 @@ struct TimeState {
     float fixedDeltaTime = 0.02f;
     float maximumDeltaTime = 1.0f / 3.0f;
     float timeScale = 1;
-    double time = 0;           // scaled time since start
+    double time = 0;  // scaled time since start
     double unscaledTime = 0;
     double fixedTime = 0;
-    double realtime = 0;       // real time since start (simulated in fixed-frame-time runs)
+    double realtime = 0;  // real time since start (simulated in fixed-frame-time runs)
     int64_t frameCount = 0;
     bool inFixedStep = false;
 };

@@ -20,7 +20,8 @@ void Transform::MarkDirty() {
     ++m_Version;
     hasChanged = true;
     OnWorldChanged();
-    for (Transform* c : m_Children) c->MarkDirty();
+    for (Transform* c : m_Children)
+        c->MarkDirty();
 }
 
 void Transform::UpdateWorld() const {
@@ -68,11 +69,14 @@ const Matrix4x4& Transform::localToWorldMatrix() const {
     UpdateWorld();
     return m_LocalToWorld;
 }
-Matrix4x4 Transform::worldToLocalMatrix() const { return glm::inverse(localToWorldMatrix()); }
+Matrix4x4 Transform::worldToLocalMatrix() const {
+    return glm::inverse(localToWorldMatrix());
+}
 
 Vector3 Transform::lossyScale() const {
     Vector3 s = m_LocalScale;
-    for (Transform* p = m_Parent; p; p = p->m_Parent) s *= p->m_LocalScale;
+    for (Transform* p = m_Parent; p; p = p->m_Parent)
+        s *= p->m_LocalScale;
     return s;
 }
 
@@ -90,11 +94,15 @@ void Transform::SetPositionAndRotation(const Vector3& p, const Quaternion& q) {
     MarkDirty();
 }
 
-Vector3 Transform::TransformPoint(const Vector3& p) const { return Vector3(localToWorldMatrix() * Vector4(p, 1.0f)); }
+Vector3 Transform::TransformPoint(const Vector3& p) const {
+    return Vector3(localToWorldMatrix() * Vector4(p, 1.0f));
+}
 Vector3 Transform::InverseTransformPoint(const Vector3& p) const {
     return Vector3(worldToLocalMatrix() * Vector4(p, 1.0f));
 }
-Vector3 Transform::TransformVector(const Vector3& v) const { return Vector3(localToWorldMatrix() * Vector4(v, 0.0f)); }
+Vector3 Transform::TransformVector(const Vector3& v) const {
+    return Vector3(localToWorldMatrix() * Vector4(v, 0.0f));
+}
 
 void Transform::Translate(const Vector3& delta, bool worldSpace) {
     SetPosition(position() + (worldSpace ? delta : rotation() * delta));
@@ -113,7 +121,8 @@ void Transform::LookAt(const Vector3& worldPoint, const Vector3& worldUp) {
 
 Transform* Transform::root() const {
     const Transform* t = this;
-    while (t->m_Parent) t = t->m_Parent;
+    while (t->m_Parent)
+        t = t->m_Parent;
     return const_cast<Transform*>(t);
 }
 
@@ -149,7 +158,8 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
             m_LocalPosition = Vector3(m_Parent->worldToLocalMatrix() * Vector4(wp, 1.0f));
             m_LocalRotation = glm::normalize(glm::inverse(m_Parent->rotation()) * wr);
             Vector3 ps = m_Parent->lossyScale();
-            m_LocalScale = Vector3(ps.x != 0 ? ws.x / ps.x : 0, ps.y != 0 ? ws.y / ps.y : 0, ps.z != 0 ? ws.z / ps.z : 0);
+            m_LocalScale = Vector3(ps.x != 0 ? ws.x / ps.x : 0, ps.y != 0 ? ws.y / ps.y : 0,
+                                   ps.z != 0 ? ws.z / ps.z : 0);
         } else {
             m_LocalPosition = wp;
             m_LocalRotation = wr;
@@ -170,7 +180,8 @@ int Transform::GetSiblingIndex() const {
     if (m_Parent) {
         list = &m_Parent->m_Children;
     } else if (Scene* s = gameObject()->scene()) {
-        for (GameObject* g : s->GetRootGameObjects()) roots.push_back(g->transform());
+        for (GameObject* g : s->GetRootGameObjects())
+            roots.push_back(g->transform());
         list = &roots;
     } else {
         return 0;
@@ -190,7 +201,9 @@ void Transform::SetSiblingIndex(int index) {
     }
 }
 
-void Transform::SetAsLastSibling() { SetSiblingIndex(1 << 30); }
+void Transform::SetAsLastSibling() {
+    SetSiblingIndex(1 << 30);
+}
 
 Transform* Transform::Find(std::string_view path) const {
     const Transform* cur = this;
@@ -212,7 +225,8 @@ Transform* Transform::Find(std::string_view path) const {
 }
 
 void Transform::DetachChildren() {
-    while (!m_Children.empty()) m_Children.back()->SetParent(nullptr, true);
+    while (!m_Children.empty())
+        m_Children.back()->SetParent(nullptr, true);
 }
 
 }  // namespace eng

@@ -14,17 +14,22 @@ std::map<std::string, const TypeInfo*, std::less<>>& Registry() {
 
 void TypeInfo::ForEachField(void* self, const std::function<void(const FieldInfo&, void*)>& fn) const {
     if (m_Base && m_ToBase) m_Base->ForEachField(m_ToBase(self), fn);
-    for (const FieldInfo& f : m_Fields) fn(f, self);
+    for (const FieldInfo& f : m_Fields)
+        fn(f, self);
 }
 
-void TypeInfo::ForEachField(const void* self, const std::function<void(const FieldInfo&, const void*)>& fn) const {
-    if (m_Base && m_ToBase) m_Base->ForEachField(static_cast<const void*>(m_ToBase(const_cast<void*>(self))), fn);
-    for (const FieldInfo& f : m_Fields) fn(f, self);
+void TypeInfo::ForEachField(const void* self,
+                            const std::function<void(const FieldInfo&, const void*)>& fn) const {
+    if (m_Base && m_ToBase)
+        m_Base->ForEachField(static_cast<const void*>(m_ToBase(const_cast<void*>(self))), fn);
+    for (const FieldInfo& f : m_Fields)
+        fn(f, self);
 }
 
 void TypeInfo::CopyFields(void* dst, const void* src, CopyContext& ctx) const {
     if (m_Base && m_ToBase) m_Base->CopyFields(m_ToBase(dst), m_ToBase(const_cast<void*>(src)), ctx);
-    for (const FieldInfo& f : m_Fields) f.copy(dst, src, ctx);
+    for (const FieldInfo& f : m_Fields)
+        f.copy(dst, src, ctx);
 }
 
 const FieldInfo* TypeInfo::FindField(std::string_view name) const {
@@ -48,7 +53,8 @@ const TypeInfo* TypeInfo::Find(std::string_view name) {
 
 std::vector<const TypeInfo*> TypeInfo::All() {
     std::vector<const TypeInfo*> out;
-    for (auto& [n, t] : Registry()) out.push_back(t);
+    for (auto& [n, t] : Registry())
+        out.push_back(t);
     return out;
 }
 

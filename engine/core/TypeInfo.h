@@ -55,7 +55,8 @@ public:
     const std::vector<FieldInfo>& ownFields() const { return m_Fields; }
     // Every field from the root base down, each with `self` adjusted for its declaring class.
     void ForEachField(void* self, const std::function<void(const FieldInfo&, void* declSelf)>& fn) const;
-    void ForEachField(const void* self, const std::function<void(const FieldInfo&, const void* declSelf)>& fn) const;
+    void ForEachField(const void* self,
+                      const std::function<void(const FieldInfo&, const void* declSelf)>& fn) const;
     const FieldInfo* FindField(std::string_view name) const;
     // Copies every field from one instance to another (both of exactly this type, as this class).
     void CopyFields(void* dst, const void* src, CopyContext& ctx) const;
@@ -98,11 +99,13 @@ struct TypeRegistrar {
 }  // namespace eng
 
 // Declares the reflected type of a class derived from eng::Object; first in the class body.
-#define MR_TYPE(Class, Base)                                                          \
-public:                                                                               \
-    using Super = Base;                                                               \
-    static const ::eng::TypeInfo& StaticType();                                       \
-    const ::eng::TypeInfo& GetType() const override { return Class::StaticType(); }
+#define MR_TYPE(Class, Base)                          \
+public:                                               \
+    using Super = Base;                               \
+    static const ::eng::TypeInfo& StaticType();       \
+    const ::eng::TypeInfo& GetType() const override { \
+        return Class::StaticType();                   \
+    }
 
 // Declares a plain serialisable record (not an object); first in the struct body.
 #define MR_RECORD(Class) \

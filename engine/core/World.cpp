@@ -21,7 +21,8 @@ World::~World() {
     m_TearingDown = true;
     // Scenes first (their components hear OnDisable/OnDestroy), then templates and whatever remains.
     for (Scene* s : {m_ActiveScene.get(), m_PersistentScene.get()}) {
-        while (!s->m_Roots.empty()) DestroyTree(s->m_Roots.back());
+        while (!s->m_Roots.empty())
+            DestroyTree(s->m_Roots.back());
     }
     FlushDestroys();
     while (!m_Objects.empty()) {
@@ -33,10 +34,16 @@ World::~World() {
     m_Routines.clear();
 }
 
-World& World::Get() { return Engine::Get().world(); }
+World& World::Get() {
+    return Engine::Get().world();
+}
 
-void Object::Destroy(Object* obj) { World::Get().Destroy(obj); }
-void Object::DestroyImmediate(Object* obj) { World::Get().DestroyImmediate(obj); }
+void Object::Destroy(Object* obj) {
+    World::Get().Destroy(obj);
+}
+void Object::DestroyImmediate(Object* obj) {
+    World::Get().DestroyImmediate(obj);
+}
 void Object::DontDestroyOnLoad(Object* obj) {
     if (auto* c = dynamic_cast<Component*>(obj)) obj = c->gameObject();
     if (auto* go = dynamic_cast<GameObject*>(obj)) World::Get().DontDestroyOnLoad(go);
@@ -151,8 +158,10 @@ void World::UpdateActiveInHierarchy(GameObject* go, bool parentActive, std::vect
     bool changed = now != go->m_ActiveInHierarchy;
     go->m_ActiveInHierarchy = now;
     if (changed && !now)
-        for (Component* c : go->m_ComponentList) KillRoutines(c);
-    for (Transform* child : go->transform()->m_Children) UpdateActiveInHierarchy(child->gameObject(), now, woke, slept);
+        for (Component* c : go->m_ComponentList)
+            KillRoutines(c);
+    for (Transform* child : go->transform()->m_Children)
+        UpdateActiveInHierarchy(child->gameObject(), now, woke, slept);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -162,8 +171,18 @@ void World::SetActive(GameObject* go, bool active) {
     if (go->m_ActiveSelf == active) return;
     go->m_ActiveSelf = active;
     Transform* parent = go->transform()->parent();
-    bool parentActive = parent ? parent->gameObject()->m_ActiveInHierarchy : go->scene() != nullptr;
-    std::vector<Component*> woke, slept;
+    ApplyActivation(go, parent ? parent->gameObject()->m_ActiveInHierarchy : go->scene() != nullptr);
+}
+
+// Recomputes a subtree's in-hierarchy state, then runs OnDisable for what went dormant and Awake/OnEnable
+// for what came alive. Scratch lists are kept per nesting depth (callbacks may activate other objects), so
+// steady-state activation changes (pools) allocate nothing.
+void World::ApplyActivation(GameObject* go, bool parentActive) {
+    if ((go->m_ActiveSelf && parentActive) == go->m_ActiveInHierarchy) return;
+    if (m_ScratchDepth >= m_Scratch.size()) m_Scratch.push_back(std::make_unique<Scratch>());
+    auto& [woke, slept] = *m_Scratch[m_ScratchDepth++];  // stable while deeper levels are added
+    woke.clear();
+    slept.clear();
     UpdateActiveInHierarchy(go, parentActive, woke, slept);
     for (Component* c : slept)
         if (IsAlive(c) && !c->gameObject()->m_ActiveInHierarchy) CallDisable(c);
@@ -172,6 +191,7 @@ void World::SetActive(GameObject* go, bool active) {
         CallAwake(c);
         if (IsAlive(c) && c->m_Enabled && c->gameObject()->m_ActiveInHierarchy) CallEnable(c);
     }
+    --m_ScratchDepth;
 }
 
 void World::SetEnabled(Component* c, bool enabled) {
@@ -203,17 +223,7 @@ void World::Reparent(Transform* t, Transform* newParent) {
         go->m_Scene = oldScene;
     }
     Transform* p = t->m_Parent;
-    bool parentActive = p ? p->gameObject()->m_ActiveInHierarchy : go->m_Scene != nullptr;
-    if (parentActive == go->m_ActiveInHierarchy && go->m_ActiveSelf == go->m_ActiveInHierarchy) return;
-    std::vector<Component*> woke, slept;
-    UpdateActiveInHierarchy(go, parentActive, woke, slept);
-    for (Component* c : slept)
-        if (IsAlive(c) && !c->gameObject()->m_ActiveInHierarchy) CallDisable(c);
-    for (Component* c : woke) {
-        if (!IsAlive(c) || !c->gameObject()->m_ActiveInHierarchy) continue;
-        CallAwake(c);
-        if (IsAlive(c) && c->m_Enabled && c->gameObject()->m_ActiveInHierarchy) CallEnable(c);
-    }
+    ApplyActivation(go, p ? p->gameObject()->m_ActiveInHierarchy : go->m_Scene != nullptr);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -275,7 +285,8 @@ void World::DestroyTree(GameObject* root) {
         objs.push_back(g);
         g->m_DestroyRequested = true;
         auto& ch = g->transform()->m_Children;
-        for (auto it = ch.rbegin(); it != ch.rend(); ++it) stack.push_back((*it)->gameObject());
+        for (auto it = ch.rbegin(); it != ch.rend(); ++it)
+            stack.push_back((*it)->gameObject());
     }
     std::vector<Ref<GameObject>> refs(objs.begin(), objs.end());
     for (auto& r : refs)
@@ -306,9 +317,11 @@ void World::DestroyTree(GameObject* root) {
         GameObject* g = stack.back();
         stack.pop_back();
         objs.push_back(g);
-        for (Transform* c : g->transform()->m_Children) stack.push_back(c->gameObject());
+        for (Transform* c : g->transform()->m_Children)
+            stack.push_back(c->gameObject());
     }
-    for (auto it = objs.rbegin(); it != objs.rend(); ++it) DeleteObject(*it);
+    for (auto it = objs.rbegin(); it != objs.rend(); ++it)
+        DeleteObject(*it);
 }
 
 void World::DeleteObject(GameObject* go) {
@@ -355,7 +368,8 @@ void World::RemoveFromLists(Component* c) {
         m_Lists[l][static_cast<size_t>(slot)] = nullptr;
         c->m_Slot[l] = -1;
         ++m_Holes[l];
-        if (m_Iterating == 0 && m_Holes[l] > 64 && m_Holes[l] * 4 > m_Lists[l].size()) CompactList(static_cast<List>(l));
+        if (m_Iterating == 0 && m_Holes[l] > 64 && m_Holes[l] * 4 > m_Lists[l].size())
+            CompactList(static_cast<List>(l));
     }
 }
 
@@ -423,7 +437,8 @@ void World::RunStart() {
 CoroutineHandle World::StartCoroutine(Component* owner, Coroutine routine) {
     if (!routine.valid()) return {};
     if (!owner->gameObject()->activeInHierarchy()) {
-        Log::Error("Coroutine couldn't be started because the game object '{}' is inactive", owner->gameObject()->name());
+        Log::Error("Coroutine couldn't be started because the game object '{}' is inactive",
+                   owner->gameObject()->name());
         return {};
     }
     Routine r;
@@ -454,7 +469,8 @@ bool World::ResumeRoutine(Routine& r) {
             try {
                 std::rethrow_exception(r.root.promise().error);
             } catch (const std::exception& e) {
-                Log::Error("A routine of '{}' failed: {}", r.owner ? r.owner->gameObject()->name() : "?", e.what());
+                Log::Error("A routine of '{}' failed: {}", r.owner ? r.owner->gameObject()->name() : "?",
+                           e.what());
             } catch (...) {
                 Log::Error("A routine failed with an unknown error");
             }
@@ -499,7 +515,9 @@ void World::StopCoroutine(Component* owner, CoroutineHandle handle) {
         if (r.id == handle.id && r.owner.get() == owner) r.stopped = true;
 }
 
-void World::StopAllCoroutines(Component* owner) { KillRoutines(owner); }
+void World::StopAllCoroutines(Component* owner) {
+    KillRoutines(owner);
+}
 
 void World::KillRoutines(Component* owner) {
     for (Routine& r : m_Routines)
@@ -564,8 +582,8 @@ GameObject* World::CloneTree(const GameObject* src, Transform* parent, Scene* sc
 GameObject* World::Instantiate(const GameObject* original, Transform* parent, bool worldPositionStays) {
     return InstantiateImpl(original, parent, worldPositionStays, nullptr, nullptr);
 }
-GameObject* World::Instantiate(const GameObject* original, const Vector3& position, const Quaternion& rotation,
-                               Transform* parent) {
+GameObject* World::Instantiate(const GameObject* original, const Vector3& position,
+                               const Quaternion& rotation, Transform* parent) {
     return InstantiateImpl(original, parent, true, &position, &rotation);
 }
 
@@ -622,7 +640,8 @@ GameObject* World::InstantiateImpl(const GameObject* original, Transform* parent
 
 Scene* World::ResetActiveScene(const std::string& name) {
     Scene* old = m_ActiveScene.get();
-    while (!old->m_Roots.empty()) DestroyTree(old->m_Roots.back());
+    while (!old->m_Roots.empty())
+        DestroyTree(old->m_Roots.back());
     old->m_Loaded = false;
     m_ActiveScene = std::make_unique<Scene>(name);
     m_ActiveScene->m_Loaded = true;

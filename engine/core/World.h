@@ -39,7 +39,8 @@ public:
     // Copies an object tree (a template or a live object) with references inside the copy pointing into
     // the copy; Awake/OnEnable of the copy run before this returns when the copy is active. With no parent
     // the copy is a root of the active scene; the copy keeps the original's local pose.
-    GameObject* Instantiate(const GameObject* original, Transform* parent = nullptr, bool worldPositionStays = false);
+    GameObject* Instantiate(const GameObject* original, Transform* parent = nullptr,
+                            bool worldPositionStays = false);
     // The same, placed at a world pose.
     GameObject* Instantiate(const GameObject* original, const Vector3& position, const Quaternion& rotation,
                             Transform* parent = nullptr);
@@ -115,6 +116,7 @@ private:
     void DestroyTree(GameObject* go);
     void DestroyComponentNow(Component* c, bool objectGoing);
     void DeleteObject(GameObject* go);
+    void ApplyActivation(GameObject* go, bool parentActive);
     void UpdateActiveInHierarchy(GameObject* go, bool parentActive, std::vector<Component*>& enabled,
                                  std::vector<Component*>& disabled);
     void CallEnable(Component* c);
@@ -129,9 +131,10 @@ private:
     GameObject* InstantiateImpl(const GameObject* original, Transform* parent, bool worldPositionStays,
                                 const Vector3* position, const Quaternion* rotation);
     GameObject* CloneTree(const GameObject* src, Transform* parent, Scene* scene,
-                          std::unordered_map<const Object*, Object*>& map, std::vector<std::pair<const Component*, Component*>>& comps);
+                          std::unordered_map<const Object*, Object*>& map,
+                          std::vector<std::pair<const Component*, Component*>>& comps);
 
-    std::vector<GameObject*> m_Objects;  // every live object (scenes and templates)
+    std::vector<GameObject*> m_Objects;           // every live object (scenes and templates)
     std::vector<Component*> m_Lists[kListCount];  // in creation order; null where one was removed
     size_t m_Holes[kListCount] = {};
     int m_Iterating = 0;
@@ -146,6 +149,9 @@ private:
     int64_t m_FrameCount = 0;
     double m_Time = 0;
     bool m_TearingDown = false;
+    using Scratch = std::pair<std::vector<Component*>, std::vector<Component*>>;  // woke, slept
+    std::vector<std::unique_ptr<Scratch>> m_Scratch;  // one per activation nesting depth
+    size_t m_ScratchDepth = 0;
 };
 
 }  // namespace eng
@@ -165,11 +171,12 @@ std::vector<T*> FindObjectsOfType(bool includeInactive = false) {
     return World::Get().FindObjectsOfType<T>(includeInactive);
 }
 // A copy of an object tree (see World::Instantiate).
-inline GameObject* Instantiate(const GameObject* original, Transform* parent = nullptr, bool worldPositionStays = false) {
+inline GameObject* Instantiate(const GameObject* original, Transform* parent = nullptr,
+                               bool worldPositionStays = false) {
     return World::Get().Instantiate(original, parent, worldPositionStays);
 }
-inline GameObject* Instantiate(const GameObject* original, const Vector3& position, const Quaternion& rotation,
-                               Transform* parent = nullptr) {
+inline GameObject* Instantiate(const GameObject* original, const Vector3& position,
+                               const Quaternion& rotation, Transform* parent = nullptr) {
     return World::Get().Instantiate(original, position, rotation, parent);
 }
 

@@ -5,7 +5,9 @@
 namespace eng {
 
 namespace {
-Input::State& S() { return Engine::Get().input(); }
+Input::State& S() {
+    return Engine::Get().input();
+}
 }  // namespace
 
 void Input::State::BeginFrame() {
@@ -24,7 +26,9 @@ void Input::State::BeginFrame() {
                 position = e.position;
                 before = e.position;
                 break;
-            case Kind::Move: position = e.position; break;
+            case Kind::Move:
+                position = e.position;
+                break;
             case Kind::Up:
                 if (held) released = true;
                 held = false;
@@ -54,10 +58,18 @@ void Input::State::BeginFrame() {
     }
 }
 
-bool Input::GetMouseButton(int button) { return button == 0 && S().held; }
-bool Input::GetMouseButtonDown(int button) { return button == 0 && S().pressed; }
-bool Input::GetMouseButtonUp(int button) { return button == 0 && S().released; }
-Vector3 Input::mousePosition() { return Vector3(S().position, 0.0f); }
+bool Input::GetMouseButton(int button) {
+    return button == 0 && S().held;
+}
+bool Input::GetMouseButtonDown(int button) {
+    return button == 0 && S().pressed;
+}
+bool Input::GetMouseButtonUp(int button) {
+    return button == 0 && S().released;
+}
+Vector3 Input::mousePosition() {
+    return Vector3(S().position, 0.0f);
+}
 int Input::touchCount() {
     const State& s = S();
     return s.touchActive && s.isTouch ? 1 : 0;
@@ -71,11 +83,21 @@ Touch Input::GetTouch(int index) {
     t.phase = s.phase;
     return t;
 }
-bool Input::touchSupported() { return S().touchSupported; }
+bool Input::touchSupported() {
+    return S().touchSupported;
+}
 
-void Input::InjectPointerDown(Vector2 p, bool touch) { S().queue.push_back({State::Kind::Down, p, touch}); }
-void Input::InjectPointerMove(Vector2 p) { S().queue.push_back({State::Kind::Move, p, false}); }
-void Input::InjectPointerUp(Vector2 p) { S().queue.push_back({State::Kind::Up, p, false}); }
-void Input::InjectPointerCancel() { S().queue.push_back({State::Kind::Cancel, {}, false}); }
+void Input::InjectPointerDown(Vector2 p, bool touch) {
+    S().queue.push_back({State::Kind::Down, p, touch});
+}
+void Input::InjectPointerMove(Vector2 p) {
+    S().queue.push_back({State::Kind::Move, p, false});
+}
+void Input::InjectPointerUp(Vector2 p) {
+    S().queue.push_back({State::Kind::Up, p, false});
+}
+void Input::InjectPointerCancel() {
+    S().queue.push_back({State::Kind::Cancel, {}, false});
+}
 
 }  // namespace eng

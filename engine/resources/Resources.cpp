@@ -21,28 +21,35 @@ MR_DEFINE_TYPE(ScriptableObject)
 Prefab::~Prefab() {
     if (m_Root && Engine::Current()) World::Get().DestroyImmediate(m_Root.get());
 }
-void Prefab::SetRoot(GameObject* root) { m_Root = root; }
+void Prefab::SetRoot(GameObject* root) {
+    m_Root = root;
+}
 
 namespace {
 int g_PhysfsUsers = 0;
 
-std::string PhysfsError() { return PHYSFS_getErrorByCode(PHYSFS_getLastErrorCode()); }
+std::string PhysfsError() {
+    return PHYSFS_getErrorByCode(PHYSFS_getLastErrorCode());
+}
 
-std::shared_ptr<Asset> LoadText(const std::string& path, const std::string& file, const TypeInfo&, std::string& error) {
+std::shared_ptr<Asset> LoadText(const std::string& path, const std::string& file, const TypeInfo&,
+                                std::string& error) {
     std::string text;
     if (!Resources::store().ReadFile(file, text, &error)) return nullptr;
     (void)path;
     return std::make_shared<TextAsset>(std::move(text));
 }
 
-std::shared_ptr<Asset> LoadPrefab(const std::string& path, const std::string& file, const TypeInfo&, std::string& error) {
+std::shared_ptr<Asset> LoadPrefab(const std::string& path, const std::string& file, const TypeInfo&,
+                                  std::string& error) {
     std::string text;
     if (!Resources::store().ReadFile(file, text, &error)) return nullptr;
     std::vector<std::string> errors;
     GameObject* root = SceneFile::BuildTemplate(text, file, errors);
     if (!errors.empty() || !root) {
         error.clear();
-        for (size_t i = 0; i < errors.size(); ++i) error += (i ? "\n" : "") + errors[i];
+        for (size_t i = 0; i < errors.size(); ++i)
+            error += (i ? "\n" : "") + errors[i];
         if (error.empty()) error = file + ": the template has no root object";
         if (root) World::Get().DestroyImmediate(root);
         return nullptr;
@@ -62,7 +69,8 @@ std::shared_ptr<Asset> LoadSettings(const std::string&, const std::string& file,
     if (!errors.empty() || !o) {
         delete o;
         error.clear();
-        for (size_t i = 0; i < errors.size(); ++i) error += (i ? "\n" : "") + errors[i];
+        for (size_t i = 0; i < errors.size(); ++i)
+            error += (i ? "\n" : "") + errors[i];
         return nullptr;
     }
     return std::shared_ptr<Asset>(static_cast<Asset*>(o));
@@ -100,13 +108,15 @@ ResourceStore::ResourceStore(const std::vector<std::string>& mountDirs, int asyn
     }
     m_Mounts = mountDirs.empty() ? Resources::DefaultMounts() : mountDirs;
     for (const std::string& dir : m_Mounts) {
-        if (!PHYSFS_mount(dir.c_str(), nullptr, 1)) Log::Error("Cannot mount the resource folder '{}': {}", dir, PhysfsError());
+        if (!PHYSFS_mount(dir.c_str(), nullptr, 1))
+            Log::Error("Cannot mount the resource folder '{}': {}", dir, PhysfsError());
     }
 }
 
 ResourceStore::~ResourceStore() {
     m_Cache.clear();
-    for (const std::string& dir : m_Mounts) PHYSFS_unmount(dir.c_str());
+    for (const std::string& dir : m_Mounts)
+        PHYSFS_unmount(dir.c_str());
     if (--g_PhysfsUsers == 0) PHYSFS_deinit();
 }
 
@@ -117,7 +127,8 @@ bool ResourceStore::IsSafePath(std::string_view path) {
     size_t start = 0;
     while (start <= path.size()) {
         size_t slash = path.find('/', start);
-        std::string_view part = path.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
+        std::string_view part =
+            path.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start);
         if (part.empty() || part == "." || part == "..") return false;
         if (slash == std::string_view::npos) break;
         start = slash + 1;
@@ -191,7 +202,8 @@ std::string ResourceStore::ResolveFile(std::string_view path, const TypeInfo& ty
     return {};
 }
 
-std::shared_ptr<Asset> ResourceStore::Load(std::string_view pathView, const TypeInfo& type, std::string* error) {
+std::shared_ptr<Asset> ResourceStore::Load(std::string_view pathView, const TypeInfo& type,
+                                           std::string* error) {
     std::string path(pathView);
     auto fail = [&](std::string msg) -> std::shared_ptr<Asset> {
         if (error)
@@ -206,7 +218,8 @@ std::shared_ptr<Asset> ResourceStore::Load(std::string_view pathView, const Type
     std::string key = path + "|" + loader->type->name();
     if (auto it = m_Cache.find(key); it != m_Cache.end()) {
         if (!it->second->GetType().IsA(type))
-            return fail("Asset '" + path + "' is a " + it->second->GetType().name() + ", not a " + type.name());
+            return fail("Asset '" + path + "' is a " + it->second->GetType().name() + ", not a " +
+                        type.name());
         return it->second;
     }
     std::string file = ResolveFile(path, type);
@@ -251,7 +264,9 @@ std::shared_ptr<Asset> ResourceRequest::asset() {
     return m_Asset;
 }
 
-ResourceStore& Resources::store() { return Engine::Get().resources(); }
+ResourceStore& Resources::store() {
+    return Engine::Get().resources();
+}
 std::shared_ptr<Asset> Resources::LoadAsset(std::string_view path, const TypeInfo& type, std::string* error) {
     return store().Load(path, type, error);
 }

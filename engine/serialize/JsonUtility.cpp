@@ -16,7 +16,8 @@ void JsonUtility::FromJsonOverwrite(std::string_view text, const TypeInfo& type,
     ReadRecordFields(type, self, doc, ctx);
     if (!ctx.errors.empty()) {
         std::string msg;
-        for (size_t i = 0; i < ctx.errors.size(); ++i) msg += (i ? "; " : "") + ctx.errors[i];
+        for (size_t i = 0; i < ctx.errors.size(); ++i)
+            msg += (i ? "; " : "") + ctx.errors[i];
         throw JsonError(msg);
     }
 }

@@ -31,23 +31,33 @@ void ReadContext::Error(const std::string& message) {
 
 const char* JsonTypeName(const Json& j) {
     switch (j.type()) {
-        case Json::value_t::null: return "null";
-        case Json::value_t::object: return "an object";
-        case Json::value_t::array: return "an array";
-        case Json::value_t::string: return "a string";
-        case Json::value_t::boolean: return "a boolean";
+        case Json::value_t::null:
+            return "null";
+        case Json::value_t::object:
+            return "an object";
+        case Json::value_t::array:
+            return "an array";
+        case Json::value_t::string:
+            return "a string";
+        case Json::value_t::boolean:
+            return "a boolean";
         case Json::value_t::number_integer:
-        case Json::value_t::number_unsigned: return "an integer";
-        case Json::value_t::number_float: return "a number";
-        default: return "an unsupported value";
+        case Json::value_t::number_unsigned:
+            return "an integer";
+        case Json::value_t::number_float:
+            return "a number";
+        default:
+            return "an unsupported value";
     }
 }
 
-bool ReadFloats(const Json& j, float* out, size_t minCount, size_t maxCount, size_t& count, ReadContext& ctx) {
+bool ReadFloats(const Json& j, float* out, size_t minCount, size_t maxCount, size_t& count,
+                ReadContext& ctx) {
     if (!j.is_array() || j.size() < minCount || j.size() > maxCount) {
-        ctx.Error(minCount == maxCount ? "expected an array of " + std::to_string(minCount) + " numbers, got " + j.dump()
-                                       : "expected an array of " + std::to_string(minCount) + " to " +
-                                             std::to_string(maxCount) + " numbers, got " + j.dump());
+        ctx.Error(minCount == maxCount
+                      ? "expected an array of " + std::to_string(minCount) + " numbers, got " + j.dump()
+                      : "expected an array of " + std::to_string(minCount) + " to " +
+                            std::to_string(maxCount) + " numbers, got " + j.dump());
         return false;
     }
     for (size_t i = 0; i < j.size(); ++i) {
@@ -111,7 +121,8 @@ bool ParseHex(const std::string& s, uint8_t out[4]) {
 void FieldTraits<Color>::Read(const Json& j, Color& v, ReadContext& ctx) {
     if (j.is_string()) {
         uint8_t b[4];
-        if (!ParseHex(j.get<std::string>(), b)) return ctx.Error("expected a colour \"#RRGGBB\" or \"#RRGGBBAA\", got " + j.dump());
+        if (!ParseHex(j.get<std::string>(), b))
+            return ctx.Error("expected a colour \"#RRGGBB\" or \"#RRGGBBAA\", got " + j.dump());
         v = Color32(b[0], b[1], b[2], b[3]).ToColor();
         return;
     }
@@ -127,11 +138,13 @@ void FieldTraits<Color>::Write(const Color& v, OrderedJson& out, WriteContext&) 
 void FieldTraits<Color32>::Read(const Json& j, Color32& v, ReadContext& ctx) {
     if (j.is_string()) {
         uint8_t b[4];
-        if (!ParseHex(j.get<std::string>(), b)) return ctx.Error("expected a colour \"#RRGGBB\" or \"#RRGGBBAA\", got " + j.dump());
+        if (!ParseHex(j.get<std::string>(), b))
+            return ctx.Error("expected a colour \"#RRGGBB\" or \"#RRGGBBAA\", got " + j.dump());
         v = Color32(b[0], b[1], b[2], b[3]);
         return;
     }
-    if (!j.is_array() || j.size() < 3 || j.size() > 4) return ctx.Error("expected [r, g, b, a] bytes, got " + j.dump());
+    if (!j.is_array() || j.size() < 3 || j.size() > 4)
+        return ctx.Error("expected [r, g, b, a] bytes, got " + j.dump());
     uint8_t b[4] = {0, 0, 0, 255};
     for (size_t i = 0; i < j.size(); ++i) {
         if (!j[i].is_number_integer() || j[i].get<int64_t>() < 0 || j[i].get<int64_t>() > 255)
@@ -189,6 +202,8 @@ std::shared_ptr<Asset> LoadAssetForField(const std::string& path, const TypeInfo
     return a;
 }
 
-std::string AssetPathOf(const Asset* a) { return a ? a->path() : std::string(); }
+std::string AssetPathOf(const Asset* a) {
+    return a ? a->path() : std::string();
+}
 
 }  // namespace eng

@@ -33,9 +33,9 @@ class Asset;
 // Where a value is read from, for messages, and how references and assets resolve.
 class ReadContext {
 public:
-    std::string file;          // the file being read, for messages
-    std::string objectName;    // the scene object being read, if any
-    bool strictKeys = false;   // unknown keys are errors (scenes, templates, settings) or ignored (records)
+    std::string file;         // the file being read, for messages
+    std::string objectName;   // the scene object being read, if any
+    bool strictKeys = false;  // unknown keys are errors (scenes, templates, settings) or ignored (records)
     std::function<Object*(int64_t id)> resolveRef;  // null: references are not allowed here
     std::vector<std::string> errors;
 
@@ -94,7 +94,10 @@ template <class T, class Enable = void>
 struct FieldTraits;
 
 template <class T>
-concept ReflectedRecord = requires { T::StaticType(); } && !std::is_base_of_v<Object, T>;
+concept ReflectedRecord = requires {
+    T::StaticType();
+}
+&&!std::is_base_of_v<Object, T>;
 
 // ---- Scalars ----
 template <>
@@ -125,7 +128,8 @@ struct FieldTraits<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<
             v = static_cast<T>(i);
             return;
         }
-        ctx.Error(std::string("expected an integer, got ") + (j.is_number_float() ? "a fractional number " + j.dump() : JsonTypeName(j)));
+        ctx.Error(std::string("expected an integer, got ") +
+                  (j.is_number_float() ? "a fractional number " + j.dump() : JsonTypeName(j)));
     }
     static void Write(const T& v, OrderedJson& out, WriteContext&) { out = v; }
     static void Copy(T& d, const T& s, CopyContext&) { d = s; }
@@ -176,11 +180,13 @@ struct VectorFieldTraits {
         float f[4] = {};
         size_t n = 0;
         if (!ReadFloats(j, f, N, N, n, ctx)) return;
-        for (size_t i = 0; i < N; ++i) v[static_cast<typename V::length_type>(i)] = static_cast<typename V::value_type>(f[i]);
+        for (size_t i = 0; i < N; ++i)
+            v[static_cast<typename V::length_type>(i)] = static_cast<typename V::value_type>(f[i]);
     }
     static void Write(const V& v, OrderedJson& out, WriteContext&) {
         out = OrderedJson::array();
-        for (size_t i = 0; i < N; ++i) out.push_back(v[static_cast<typename V::length_type>(i)]);
+        for (size_t i = 0; i < N; ++i)
+            out.push_back(v[static_cast<typename V::length_type>(i)]);
     }
     static void Copy(V& d, const V& s, CopyContext&) { d = s; }
 };
@@ -239,7 +245,8 @@ struct FieldTraits<std::vector<T>> {
     }
     static void Copy(std::vector<T>& d, const std::vector<T>& s, CopyContext& ctx) {
         d.resize(s.size());
-        for (size_t i = 0; i < s.size(); ++i) FieldTraits<T>::Copy(d[i], s[i], ctx);
+        for (size_t i = 0; i < s.size(); ++i)
+            FieldTraits<T>::Copy(d[i], s[i], ctx);
     }
 };
 
@@ -247,7 +254,9 @@ template <class T, size_t N>
 struct FieldTraits<std::array<T, N>> {
     static void Read(const Json& j, std::array<T, N>& v, ReadContext& ctx) {
         if (!j.is_array()) return ctx.Error(std::string("expected an array, got ") + JsonTypeName(j));
-        if (j.size() > N) return ctx.Error("expected at most " + std::to_string(N) + " items, got " + std::to_string(j.size()));
+        if (j.size() > N)
+            return ctx.Error("expected at most " + std::to_string(N) + " items, got " +
+                             std::to_string(j.size()));
         for (size_t i = 0; i < j.size(); ++i) {
             ctx.Push(std::to_string(i));
             FieldTraits<T>::Read(j[i], v[i], ctx);
@@ -263,7 +272,8 @@ struct FieldTraits<std::array<T, N>> {
         }
     }
     static void Copy(std::array<T, N>& d, const std::array<T, N>& s, CopyContext& ctx) {
-        for (size_t i = 0; i < N; ++i) FieldTraits<T>::Copy(d[i], s[i], ctx);
+        for (size_t i = 0; i < N; ++i)
+            FieldTraits<T>::Copy(d[i], s[i], ctx);
     }
 };
 
@@ -295,7 +305,9 @@ struct FieldTraits<Ref<T>> {
         Object* o = ctx.resolveRef(id);
         if (!o) return ctx.Error("dangling reference: no object or component with id " + std::to_string(id));
         T* t = ResolveAs<T>(o);
-        if (!t) return ctx.Error("object " + std::to_string(id) + " ('" + o->name() + "') has no " + TypeNameOf());
+        if (!t)
+            return ctx.Error("object " + std::to_string(id) + " ('" + o->name() + "') has no " +
+                             TypeNameOf());
         v = t;
     }
     static void Write(const Ref<T>& v, OrderedJson& out, WriteContext& ctx) {
@@ -401,48 +413,53 @@ TypeInfo TypeInfo::Make(const char* name, const TypeInfo* base, std::vector<Fiel
 #define MR_PP_CAT(a, b) MR_PP_CAT_(a, b)
 #define MR_PP_NARG(...) MR_PP_NARG_(__VA_ARGS__, MR_PP_RSEQ())
 #define MR_PP_NARG_(...) MR_PP_ARG_N(__VA_ARGS__)
-#define MR_PP_ARG_N(_1, _2, _3, _4, _5, _6, _7, _8, _9, _10, _11, _12, _13, _14, _15, _16, _17, _18, _19, _20, \
-                    _21, _22, _23, _24, _25, _26, _27, _28, _29, _30, _31, _32, _33, _34, _35, _36, _37, _38,   \
-                    _39, _40, _41, _42, _43, _44, _45, _46, _47, _48, _49, _50, _51, _52, _53, _54, _55, _56,   \
-                    _57, _58, _59, _60, _61, _62, _63, _64, N, ...)                                           \
+#define MR_PP_ARG_N(_1, _2, _3, _4, _5, _6, _7, _8, _9, _10, _11, _12, _13, _14, _15, _16, _17, _18, _19, \
+                    _20, _21, _22, _23, _24, _25, _26, _27, _28, _29, _30, _31, _32, _33, _34, _35, _36,  \
+                    _37, _38, _39, _40, _41, _42, _43, _44, _45, _46, _47, _48, _49, _50, _51, _52, _53,  \
+                    _54, _55, _56, _57, _58, _59, _60, _61, _62, _63, _64, N, ...)                        \
     N
-#define MR_PP_RSEQ()                                                                                           \
-    64, 63, 62, 61, 60, 59, 58, 57, 56, 55, 54, 53, 52, 51, 50, 49, 48, 47, 46, 45, 44, 43, 42, 41, 40, 39, 38, \
-        37, 36, 35, 34, 33, 32, 31, 30, 29, 28, 27, 26, 25, 24, 23, 22, 21, 20, 19, 18, 17, 16, 15, 14, 13, 12,  \
-        11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1
+#define MR_PP_RSEQ()                                                                                        \
+    64, 63, 62, 61, 60, 59, 58, 57, 56, 55, 54, 53, 52, 51, 50, 49, 48, 47, 46, 45, 44, 43, 42, 41, 40, 39, \
+        38, 37, 36, 35, 34, 33, 32, 31, 30, 29, 28, 27, 26, 25, 24, 23, 22, 21, 20, 19, 18, 17, 16, 15, 14, \
+        13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1
 #include "engine/serialize/ReflectForEach.h"
 #define MR_PP_FOR_EACH(m, c, ...) MR_PP_CAT(MR_PP_FE_, MR_PP_NARG(__VA_ARGS__))(m, c, __VA_ARGS__)
 
 #define MR_FIELD_ENTRY(Class, field) ::eng::MakeField<Class>(#field, &Class::field),
 
 // Defines the reflected type of an object class declared with MR_TYPE, with its own serialised fields.
-#define MR_DEFINE_TYPE(Class, ...)                                                                        \
-    const ::eng::TypeInfo& Class::StaticType() {                                                          \
-        static const ::eng::TypeInfo info = ::eng::TypeInfo::Make<Class>(                                 \
-            #Class, &Class::Super::StaticType(),                                                          \
+#define MR_DEFINE_TYPE(Class, ...)                                                                          \
+    const ::eng::TypeInfo& Class::StaticType() {                                                            \
+        static const ::eng::TypeInfo info = ::eng::TypeInfo::Make<Class>(                                   \
+            #Class, &Class::Super::StaticType(),                                                            \
             std::vector<::eng::FieldInfo>{__VA_OPT__(MR_PP_FOR_EACH(MR_FIELD_ENTRY, Class, __VA_ARGS__))}); \
-        return info;                                                                                      \
-    }                                                                                                     \
+        return info;                                                                                        \
+    }                                                                                                       \
     static const ::eng::TypeRegistrar MR_PP_CAT(s_TypeRegistrar_, __LINE__)(&Class::StaticType);
 
 // Defines a record declared with MR_RECORD.
-#define MR_DEFINE_RECORD(Class, ...)                                                                      \
-    const ::eng::TypeInfo& Class::StaticType() {                                                          \
-        static const ::eng::TypeInfo info = ::eng::TypeInfo::Make<Class>(                                 \
-            #Class, nullptr,                                                                              \
+#define MR_DEFINE_RECORD(Class, ...)                                                                        \
+    const ::eng::TypeInfo& Class::StaticType() {                                                            \
+        static const ::eng::TypeInfo info = ::eng::TypeInfo::Make<Class>(                                   \
+            #Class, nullptr,                                                                                \
             std::vector<::eng::FieldInfo>{__VA_OPT__(MR_PP_FOR_EACH(MR_FIELD_ENTRY, Class, __VA_ARGS__))}); \
-        return info;                                                                                      \
+        return info;                                                                                        \
     }
 
 // For class templates (a generic base with fields): declares and defines the type inside the class body.
 // The type is not registered by name.
-#define MR_TEMPLATE_TYPE(Class, Base, ...)                                                                 \
-public:                                                                                                    \
-    using Super = Base;                                                                                    \
-    static const ::eng::TypeInfo& StaticType() {                                                           \
-        static const ::eng::TypeInfo info = ::eng::TypeInfo::Make<Class>(                                  \
-            typeid(Class).name(), &Base::StaticType(),                                                     \
+#define MR_TEMPLATE_TYPE(Class, Base, ...)                                                                  \
+public:                                                                                                     \
+    using Super = Base;                                                                                     \
+    static const ::eng::TypeInfo& StaticType() {                                                            \
+        static const ::eng::TypeInfo info = ::eng::TypeInfo::Make<Class>(                                   \
+            typeid(Class).name(), &Base::StaticType(),                                                      \
             std::vector<::eng::FieldInfo>{__VA_OPT__(MR_PP_FOR_EACH(MR_FIELD_ENTRY, Class, __VA_ARGS__))}); \
-        return info;                                                                                       \
-    }                                                                                                      \
-    const ::eng::TypeInfo& GetType() const override { return Class::StaticType(); }
+        return info;                                                                                        \
+    }                                                                                                       \
+    const ::eng::TypeInfo& GetType() const override {                                                       \
+        return Class::StaticType();                                                                         \
+    }
+
+// Curves and gradients as fields (kept in their own header).
+#include "engine/serialize/CurveFields.h"

@@ -11,8 +11,8 @@
 namespace eng {
 namespace {
 
-const std::set<std::string, std::less<>> kObjectKeys = {"id", "name", "active", "parent", "layer", "tag",
-                                                        "prefab", "transform", "components"};
+const std::set<std::string, std::less<>> kObjectKeys = {"id",  "name",   "active",    "parent",    "layer",
+                                                        "tag", "prefab", "transform", "components"};
 const std::set<std::string, std::less<>> kComponentKeys = {"type", "id", "enabled"};
 
 // Reads the fields present in `j` into an object; keys in `reserved` are skipped, others must be fields.
@@ -42,7 +42,8 @@ struct Built {
     std::vector<std::pair<Component*, const Json*>> components;
 };
 
-bool Build(const Json& doc, const std::string& file, std::vector<GameObject*>& roots, std::vector<std::string>& errors) {
+bool Build(const Json& doc, const std::string& file, std::vector<GameObject*>& roots,
+           std::vector<std::string>& errors) {
     World& world = World::Get();
     ReadContext ctx;
     ctx.file = file;
@@ -276,7 +277,8 @@ bool Build(const Json& doc, const std::string& file, std::vector<GameObject*>& r
 
 }  // namespace
 
-bool SceneFile::Parse(const std::string& text, const std::string& file, Json& out, std::vector<std::string>& errors) {
+bool SceneFile::Parse(const std::string& text, const std::string& file, Json& out,
+                      std::vector<std::string>& errors) {
     try {
         out = Json::parse(text);
         return true;
@@ -304,23 +306,28 @@ bool SceneFile::BuildScene(const std::string& name, Scene& scene, std::vector<Ga
     std::vector<GameObject*> built;
     bool ok = Build(doc, file, built, errors);
     if (!ok) {
-        for (GameObject* r : built) World::Get().DestroyImmediate(r);
+        for (GameObject* r : built)
+            World::Get().DestroyImmediate(r);
         return false;
     }
-    for (GameObject* r : built) World::Get().PlaceRoot(r, &scene);
+    for (GameObject* r : built)
+        World::Get().PlaceRoot(r, &scene);
     roots.insert(roots.end(), built.begin(), built.end());
     return true;
 }
 
-GameObject* SceneFile::BuildTemplate(const std::string& text, const std::string& file, std::vector<std::string>& errors) {
+GameObject* SceneFile::BuildTemplate(const std::string& text, const std::string& file,
+                                     std::vector<std::string>& errors) {
     Json doc;
     if (!Parse(text, file, doc, errors)) return nullptr;
     std::vector<GameObject*> built;
     bool ok = Build(doc, file, built, errors);
     if (ok && built.size() != 1)
-        errors.push_back(file + ": a template needs exactly one root object, found " + std::to_string(built.size()));
+        errors.push_back(file + ": a template needs exactly one root object, found " +
+                         std::to_string(built.size()));
     if (!ok || built.size() != 1) {
-        for (GameObject* r : built) World::Get().DestroyImmediate(r);
+        for (GameObject* r : built)
+            World::Get().DestroyImmediate(r);
         return nullptr;
     }
     return built.front();

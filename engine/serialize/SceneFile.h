@@ -34,12 +34,14 @@ public:
     static bool BuildScene(const std::string& name, Scene& scene, std::vector<GameObject*>& roots,
                            std::vector<std::string>& errors);
     // Builds a template's object tree out of every scene; null on error.
-    static GameObject* BuildTemplate(const std::string& text, const std::string& file, std::vector<std::string>& errors);
+    static GameObject* BuildTemplate(const std::string& text, const std::string& file,
+                                     std::vector<std::string>& errors);
     // Builds a settings asset whose type is `wanted` or derived from it; null on error.
     static Object* BuildSettings(const std::string& text, const std::string& file, const TypeInfo& wanted,
                                  std::vector<std::string>& errors);
     // Parses JSON text; on a syntax error records a message with the position and returns false.
-    static bool Parse(const std::string& text, const std::string& file, Json& out, std::vector<std::string>& errors);
+    static bool Parse(const std::string& text, const std::string& file, Json& out,
+                      std::vector<std::string>& errors);
 };
 
 }  // namespace eng

@@ -28,7 +28,8 @@ MR_DEFINE_RECORD(Entry, stageId, score)
 MR_DEFINE_RECORD(Record, count, name, flag, entries, best, where)
 
 TEST(JsonUtility, MissingKeysKeepDefaultsUnknownKeysAreIgnoredOrderDoesNotMatter) {
-    auto r = eng::JsonUtility::FromJson<Record>(R"({"extra": [1, 2], "name": "x", "entries": [{"score": 2.5, "stageId": 3, "more": 1}]})");
+    auto r = eng::JsonUtility::FromJson<Record>(
+        R"({"extra": [1, 2], "name": "x", "entries": [{"score": 2.5, "stageId": 3, "more": 1}]})");
     EXPECT_EQ(r.count, 5);
     EXPECT_EQ(r.name, "x");
     ASSERT_EQ(r.entries.size(), 1u);
@@ -39,8 +40,9 @@ TEST(JsonUtility, MissingKeysKeepDefaultsUnknownKeysAreIgnoredOrderDoesNotMatter
 
 TEST(JsonUtility, WritesCompactJsonInDeclarationOrder) {
     Record r;
-    EXPECT_EQ(eng::JsonUtility::ToJson(r),
-              R"({"count":5,"name":"none","flag":false,"entries":[],"best":{"stageId":0,"score":0.0},"where":[1.0,2.0,3.0]})");
+    EXPECT_EQ(
+        eng::JsonUtility::ToJson(r),
+        R"({"count":5,"name":"none","flag":false,"entries":[],"best":{"stageId":0,"score":0.0},"where":[1.0,2.0,3.0]})");
     r.entries.push_back({7, 1.5f});
     auto back = eng::JsonUtility::FromJson<Record>(eng::JsonUtility::ToJson(r));
     EXPECT_EQ(eng::JsonUtility::ToJson(back), eng::JsonUtility::ToJson(r));
@@ -69,10 +71,10 @@ INSTANTIATE_TEST_SUITE_P(
                     BadCase{R"({"count": 99999999999})", "/count: integer out of range"},
                     BadCase{R"({"flag": 1})", "/flag: expected true or false"},
                     BadCase{R"({"entries": {"stageId": 1}})", "/entries: expected an array"},
-                    BadCase{R"({"entries": [{"stageId": null}]})", "/entries/0/stageId: expected an integer, got null"},
+                    BadCase{R"({"entries": [{"stageId": null}]})",
+                            "/entries/0/stageId: expected an integer, got null"},
                     BadCase{R"({"where": [1, 2]})", "/where: expected an array of 3 numbers"},
                     BadCase{R"([1, 2])", "expected an object, got an array"},
-                    BadCase{R"({"count": 1,)", "invalid JSON at byte"},
-                    BadCase{"", "invalid JSON at byte"}));
+                    BadCase{R"({"count": 1,)", "invalid JSON at byte"}, BadCase{"", "invalid JSON at byte"}));
 
 }  // namespace

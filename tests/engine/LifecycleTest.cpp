@@ -1,13 +1,13 @@
 // Object lifecycle: creation, activation, the per-frame steps, destruction and weak references.
-#include "tests/EngineFixture.h"
 #include "engine/serialize/Reflect.h"
+#include "tests/EngineFixture.h"
 #include "tests/engine/TestComponents.h"
 
 #include <gmock/gmock.h>
 
-using testing::ElementsAre;
 using test::Journal;
 using test::Probe;
+using testing::ElementsAre;
 
 namespace {
 
@@ -79,9 +79,10 @@ TEST_F(LifecycleTest, StepsAComponentDoesNotOverrideAreNeverCalledAndOthersRunIn
     auto* late = eng::GameObject::Create("L")->AddComponent<test::LateProbe>();
     EXPECT_EQ(late->GetType().callbacks(), eng::Component::kLateUpdate);
     Frames(1);
-    Journal().erase(std::remove_if(Journal().begin(), Journal().end(),
-                                   [](const std::string& s) { return s.find("Update") == std::string::npos; }),
-                    Journal().end());
+    Journal().erase(
+        std::remove_if(Journal().begin(), Journal().end(),
+                       [](const std::string& s) { return s.find("Update") == std::string::npos; }),
+        Journal().end());
     EXPECT_THAT(Journal(), ElementsAre("P0.Update", "P1.Update", "P2.Update"));
     EXPECT_EQ(late->lateUpdates, 1);
 }
@@ -104,7 +105,8 @@ TEST_F(LifecycleTest, DestroyIsDeferredToTheEndOfTheFrameAndTakesTheChildren) {
     EXPECT_FALSE(childRef);
     EXPECT_FALSE(probeRef);
     EXPECT_EQ(probeRef.get(), nullptr);
-    EXPECT_THAT(Journal(), ElementsAre("P.Start", "C.Start", "P.OnDisable", "C.OnDisable", "P.OnDestroy", "C.OnDestroy"));
+    EXPECT_THAT(Journal(), ElementsAre("P.Start", "C.Start", "P.OnDisable", "C.OnDisable", "P.OnDestroy",
+                                       "C.OnDestroy"));
 }
 
 TEST_F(LifecycleTest, OnDestroyRunsForDisabledComponentsToo) {
@@ -131,8 +133,10 @@ MR_DEFINE_TYPE(Killer)
 
 TEST_F(LifecycleTest, DestroyingOthersDuringAStepIsSafe) {
     std::vector<Killer*> killers;
-    for (int i = 0; i < 50; ++i) killers.push_back(eng::GameObject::Create("K")->AddComponent<Killer>());
-    for (int i = 0; i < 50; ++i) killers[i]->victim = killers[(i + 1) % 50]->gameObject();
+    for (int i = 0; i < 50; ++i)
+        killers.push_back(eng::GameObject::Create("K")->AddComponent<Killer>());
+    for (int i = 0; i < 50; ++i)
+        killers[i]->victim = killers[(i + 1) % 50]->gameObject();
     Frames(1);
     EXPECT_EQ(world().FindObjectsOfType<Killer>().size(), 0u);
     Frames(2);  // no stale entries are stepped

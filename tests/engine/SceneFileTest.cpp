@@ -77,18 +77,26 @@ TEST_F(SceneFileTest, InstantiateCopiesATemplateAndRemapsReferencesIntoTheCopy) 
 TEST_F(SceneFileTest, BrokenScenesReportEveryProblemWithFileObjectAndField) {
     eng::Log::Capture cap;
     EXPECT_FALSE(engine->LoadSceneNow("Broken"));
-    EXPECT_TRUE(cap.Contains(eng::LogLevel::Error, "Scenes/Broken.json: object 'A': /objects/0/components/0/type: unknown component type \"NoSuchComponent\""))
+    EXPECT_TRUE(cap.Contains(eng::LogLevel::Error,
+                             "Scenes/Broken.json: object 'A': /objects/0/components/0/type: unknown "
+                             "component type \"NoSuchComponent\""))
         << cap.Dump();
-    EXPECT_TRUE(cap.Contains(eng::LogLevel::Error, "object 'B': /objects/1/components/0/m_Count: expected an integer, got a string")) << cap.Dump();
-    EXPECT_TRUE(cap.Contains(eng::LogLevel::Error, "/objects/1/components/0/m_Other: dangling reference")) << cap.Dump();
-    EXPECT_TRUE(cap.Contains(eng::LogLevel::Error, "/objects/1/components/0/m_Nope: unknown field of Probe")) << cap.Dump();
+    EXPECT_TRUE(
+        cap.Contains(eng::LogLevel::Error,
+                     "object 'B': /objects/1/components/0/m_Count: expected an integer, got a string"))
+        << cap.Dump();
+    EXPECT_TRUE(cap.Contains(eng::LogLevel::Error, "/objects/1/components/0/m_Other: dangling reference"))
+        << cap.Dump();
+    EXPECT_TRUE(cap.Contains(eng::LogLevel::Error, "/objects/1/components/0/m_Nope: unknown field of Probe"))
+        << cap.Dump();
     EXPECT_EQ(world().activeScene()->rootCount(), 0) << "nothing of a broken scene stays";
 }
 
 TEST_F(SceneFileTest, MalformedJsonAndMissingScenesAreErrorsWithPosition) {
     eng::Log::Capture cap;
     EXPECT_FALSE(engine->LoadSceneNow("BadJson"));
-    EXPECT_TRUE(cap.Contains(eng::LogLevel::Error, "Scenes/BadJson.json: invalid JSON at byte")) << cap.Dump();
+    EXPECT_TRUE(cap.Contains(eng::LogLevel::Error, "Scenes/BadJson.json: invalid JSON at byte"))
+        << cap.Dump();
     EXPECT_FALSE(engine->LoadSceneNow("Missing"));
     EXPECT_TRUE(cap.Contains(eng::LogLevel::Error, "Scene 'Missing' cannot be loaded")) << cap.Dump();
     EXPECT_FALSE(engine->LoadSceneNow("../Main"));
@@ -127,7 +135,8 @@ TEST_F(SceneFileTest, SettingsAssetsLoadWithTheirTemplates) {
 }
 
 TEST_F(SceneFileTest, StorePathsThatLeaveTheStoreAreRefused) {
-    const char* bad[] = {"../Data/Hello", "/etc/passwd", "Data/../../x", "Data\\Hello", "", "Data//Hello", "./Data/Hello", "C:/x"};
+    const char* bad[] = {"../Data/Hello", "/etc/passwd",  "Data/../../x", "Data\\Hello", "",
+                         "Data//Hello",   "./Data/Hello", "C:/x"};
     for (const char* path : bad) {
         std::string error;
         EXPECT_EQ(eng::Resources::LoadAsset(path, eng::TextAsset::StaticType(), &error), nullptr) << path;
