@@ -2,33 +2,92 @@
 // smoke runs (see README for the command line).
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/platform/FrameLoop.h"
+#include "engine/platform/Screen.h"
+#include "engine/platform/Window.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Screenshot.h"
+#include "engine/serialize/ContentCheck.h"
 #include "src/boot/ProgramOptions.h"
 
 #include <cstdio>
 #include <iostream>
+#include <memory>
 
 int main(int argc, char** argv) {
     ProgramOptions options;
     if (int status = options.Parse(argc, argv); status >= 0) return status;
 
     eng::EngineConfig config = options.ToEngineConfig();
-    if (!options.headless) {
-        // The window backend comes with the renderer; until then the game runs without a window.
-        std::fprintf(stderr, "monster-rush: no window backend in this build; running headless\n");
-        options.headless = true;
+    if (options.checkContent) {
+        config.headless = true;
+        config.firstScene = "";
+        eng::Engine engine(config);
+        eng::ContentReport report = eng::ContentCheck::Run();
+        for (const std::string& p : report.problems) std::fprintf(stderr, "%s\n", p.c_str());
+        std::fprintf(report.ok() ? stdout : stderr, "check-content: %d file(s) checked, %zu problem(s)\n",
+                     report.filesChecked, report.problems.size());
+        return report.ok() ? 0 : 1;
     }
-    config.headless = options.headless;
+    // A window (with a GL context) unless headless; a screenshot always draws, offscreen without a display.
+    bool screenshot = !options.screenshot.empty();
+    bool useWindow = !options.headless || screenshot;
+    if (useWindow && !screenshot && !eng::Window::HasDisplay()) {
+        std::fprintf(stderr, "monster-rush: no display found; running headless\n");
+        useWindow = false;
+    }
+    std::unique_ptr<eng::Window> window;
+    if (useWindow) {
+        window = eng::Window::Create();
+        eng::WindowConfig wc;
+        wc.offscreen = options.headless || !eng::Window::HasDisplay();
+        std::string error;
+        if (!window->Open(wc, error)) {
+            std::fprintf(stderr, "monster-rush: %s\n", error.c_str());
+            if (screenshot) return 1;
+            std::fprintf(stderr, "monster-rush: running headless\n");
+            window.reset();
+        }
+    }
+    config.headless = !window;
 
     int exitCode = 0;
     {
         eng::Engine engine(config);
+        if (window) {
+            window->SyncScreen();
+            std::string error;
+            if (!engine.GetSubsystem<eng::RenderSystem>()->UseGlDevice(error)) {
+                std::fprintf(stderr, "monster-rush: cannot draw: %s\n", error.c_str());
+                return 1;
+            }
+        }
+        if (options.safeArea) eng::Screen::SetSafeArea(*options.safeArea);
         if (!engine.Start()) {
             std::fprintf(stderr, "monster-rush: the first scene could not be loaded\n");
             return 1;
         }
-        for (int64_t frame = 0; !engine.quitRequested() && (options.frames < 0 || frame < options.frames); ++frame)
-            engine.Step();
+        eng::FrameLoop loop(engine, window.get());
+        loop.maxFrames = options.frames;
+        bool shotWritten = false;
+        if (screenshot) {
+            loop.afterRender = [&](int64_t frame) {
+                if (frame != options.screenshotFrame) return;
+                std::string error;
+                shotWritten = eng::Screenshot::Capture(options.screenshot, error);
+                if (!shotWritten)
+                    std::fprintf(stderr, "monster-rush: screenshot '%s': %s\n", options.screenshot.c_str(), error.c_str());
+                engine.Quit(shotWritten ? 0 : 1);
+            };
+        }
+        loop.Run();
         exitCode = engine.exitCode();
+        if (screenshot && !shotWritten) {
+            if (exitCode == 0)
+                std::fprintf(stderr, "monster-rush: the run ended before frame %lld; no screenshot written\n",
+                             static_cast<long long>(options.screenshotFrame));
+            exitCode = 1;
+        }
     }
     if (eng::Log::ErrorCount() > 0) {
         std::fprintf(stderr, "monster-rush: %d error(s) were logged\n", eng::Log::ErrorCount());

@@ -5,6 +5,8 @@
 #include "engine/resources/Resources.h"
 #include "engine/serialize/SceneFile.h"
 
+#include <nlohmann/json.hpp>
+
 #include <algorithm>
 
 namespace eng {

@@ -2,6 +2,7 @@
 
 #include <CLI/CLI.hpp>
 
+#include <cmath>
 #include <filesystem>
 #include <iostream>
 
@@ -17,6 +18,18 @@ int ProgramOptions::Parse(int argc, char** argv) {
     app.add_option("--data-dir", dataDir, "Folder of the save file and the event log");
     app.add_option("--assets", assetsDir, "Use DIR as the resource store instead of the built-in one")
         ->check(CLI::ExistingDirectory);
+    app.add_flag("--check-content", checkContent,
+                 "Load every scene, template, settings asset and table, report every problem, exit 1 if any");
+    auto* shot = app.add_option("--screenshot", screenshot,
+                                "Write frame N (see --screenshot-frame) to FILE as PNG and quit; without a display "
+                                "the frame is drawn offscreen");
+    app.add_option("--screenshot-frame", screenshotFrame, "The frame --screenshot writes (default 10)")
+        ->check(CLI::PositiveNumber)
+        ->needs(shot);
+    app.add_option("--scene", scene, "Start with this scene instead of \"Boot\" (test and content scenes)");
+    std::string safeAreaText;
+    app.add_option("--safe-area", safeAreaText,
+                   "Pretend the screen's safe area is X,Y,W,H (pixels from the bottom-left corner)");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& e) {
@@ -27,7 +40,37 @@ int ProgramOptions::Parse(int argc, char** argv) {
         return 2;
     }
     if (app.count("--fixed-dt") && !fixedDt) fixedDt = 1.0f / 60.0f;
+    if (!safeAreaText.empty()) {
+        safeArea = ParseSafeArea(safeAreaText);
+        if (!safeArea) {
+            std::cerr << "monster-rush: --safe-area: expected X,Y,W,H with a positive width and height, got '"
+                      << safeAreaText << "'\n\n"
+                      << app.help();
+            return 2;
+        }
+    }
     return -1;
+}
+
+std::optional<eng::Rect> ProgramOptions::ParseSafeArea(const std::string& text) {
+    float v[4];
+    size_t start = 0;
+    for (int i = 0; i < 4; ++i) {
+        size_t end = text.find(',', start);
+        if ((i < 3) != (end != std::string::npos)) return std::nullopt;
+        std::string part = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        size_t used = 0;
+        try {
+            v[i] = std::stof(part, &used);
+        } catch (const std::exception&) {
+            return std::nullopt;
+        }
+        while (used < part.size() && part[used] == ' ') ++used;
+        if (used != part.size() || !std::isfinite(v[i])) return std::nullopt;
+        start = end + 1;
+    }
+    if (v[2] <= 0 || v[3] <= 0) return std::nullopt;
+    return eng::Rect(v[0], v[1], v[2], v[3]);
 }
 
 eng::EngineConfig ProgramOptions::ToEngineConfig() const {
@@ -36,6 +79,7 @@ eng::EngineConfig ProgramOptions::ToEngineConfig() const {
     c.seed = seed;
     c.fixedFrameTime = fixedDt.value_or(0.0f);
     c.dataDir = dataDir;
+    if (!scene.empty()) c.firstScene = scene;
     if (!assetsDir.empty()) c.assetDirs = {std::filesystem::absolute(assetsDir).string()};
     return c;
 }

@@ -13,9 +13,16 @@ struct ProgramOptions {
     std::optional<float> fixedDt;
     std::string dataDir;
     std::string assetsDir;
+    bool checkContent = false;
+    std::string screenshot;          // --screenshot FILE: write a PNG of one frame and quit
+    int64_t screenshotFrame = 10;    // --screenshot-frame N: which frame (1 is the first)
+    std::string scene;               // --scene NAME: the first scene instead of "Boot"
+    std::optional<eng::Rect> safeArea;  // --safe-area X,Y,W,H: the screen's safe area in pixels
 
     // Parses argv. Returns -1 to go on, or the exit status to return now (0 after --help, 2 on bad use,
     // with the message and usage printed).
     int Parse(int argc, char** argv);
     eng::EngineConfig ToEngineConfig() const;
+    // "X,Y,W,H" as a rectangle; empty when malformed or without a positive size.
+    static std::optional<eng::Rect> ParseSafeArea(const std::string& text);
 };

@@ -1,0 +1,181 @@
+#include "engine/anim/PoseMixer.h"
+
+#include "engine/anim/AnimationClip.h"
+#include "engine/core/Log.h"
+#include "engine/core/Transform.h"
+
+#include <algorithm>
+
+namespace eng {
+
+namespace {
+constexpr uint8_t kPositionGroup = 1, kRotationGroup = 2, kScaleGroup = 4;
+
+Vector4 AsVector(const Quaternion& q) {
+    return {q.x, q.y, q.z, q.w};
+}
+}  // namespace
+
+void PoseMixer::Reset(Transform* root) {
+    m_Root = root;
+    m_Parts.clear();
+    m_Accum.clear();
+    m_Pose.clear();
+    m_Bindings.clear();
+}
+
+int PoseMixer::FindBinding(const AnimationClip* clip) const {
+    for (size_t i = 0; i < m_Bindings.size(); ++i)
+        if (m_Bindings[i].clip.get() == clip) return static_cast<int>(i);
+    return -1;
+}
+
+int PoseMixer::Bind(const std::shared_ptr<AnimationClip>& clip, const char* owner) {
+    if (!clip) return -1;
+    if (int found = FindBinding(clip.get()); found >= 0) return found;
+    Binding b;
+    b.clip = clip;
+    const auto& tracks = clip->tracks();
+    b.partOfTrack.resize(tracks.size(), -1);
+    b.groupsOfTrack.resize(tracks.size(), 0);
+    for (size_t i = 0; i < tracks.size(); ++i) {
+        b.partOfTrack[i] = PartFor(tracks[i].path, owner, *clip);
+        const uint16_t ch = tracks[i].channels;
+        uint8_t groups = 0;
+        if (ch & AnimationClip::kPositionChannels) groups |= kPositionGroup;
+        if (ch & AnimationClip::kRotationChannels) groups |= kRotationGroup;
+        if (ch & AnimationClip::kScaleChannels) groups |= kScaleGroup;
+        b.groupsOfTrack[i] = groups;
+    }
+    m_Bindings.push_back(std::move(b));
+    return static_cast<int>(m_Bindings.size()) - 1;
+}
+
+int PoseMixer::PartFor(const std::string& path, const char* owner, const AnimationClip& clip) {
+    Transform* root = m_Root.get();
+    Transform* t = root ? root->Find(path) : nullptr;
+    if (!t) {
+        Log::Warning("Animator on '{}': clip '{}' animates '{}', which the model does not have", owner,
+                     clip.name(), path);
+        return -1;
+    }
+    for (size_t i = 0; i < m_Parts.size(); ++i)
+        if (m_Parts[i].transform.get() == t) return static_cast<int>(i);
+    Part p;
+    p.transform = t;
+    p.rest.position = t->localPosition();
+    p.rest.rotation = t->localRotation();
+    p.rest.scale = t->localScale();
+    p.restEuler = t->localEulerAngles();
+    p.isRoot = t == root;
+    m_Parts.push_back(p);
+    m_Accum.emplace_back();
+    m_Pose.push_back(p.rest);
+    return static_cast<int>(m_Parts.size()) - 1;
+}
+
+PoseMixer::Pose PoseMixer::Sample(const Part& part, const AnimationClip& clip, size_t track, float s) const {
+    const AnimationClip::Track& t = clip.tracks()[track];
+    Pose p = part.rest;
+    if (t.channels & AnimationClip::kPositionChannels) {
+        for (int c = 0; c < 3; ++c)
+            if (t.Has(static_cast<AnimationClip::Channel>(AnimationClip::PositionX + c)))
+                p.position[c] = t.curves[static_cast<size_t>(AnimationClip::PositionX + c)].Evaluate(s);
+    }
+    if (t.channels & AnimationClip::kEulerChannels) {
+        Vector3 e = part.restEuler;
+        for (int c = 0; c < 3; ++c)
+            if (t.Has(static_cast<AnimationClip::Channel>(AnimationClip::EulerX + c)))
+                e[c] = t.curves[static_cast<size_t>(AnimationClip::EulerX + c)].Evaluate(s);
+        p.rotation = Quat::Euler(e);
+    } else if (t.channels & AnimationClip::kQuaternionChannels) {
+        Vector4 q = AsVector(part.rest.rotation);
+        for (int c = 0; c < 4; ++c)
+            if (t.Has(static_cast<AnimationClip::Channel>(AnimationClip::RotationX + c)))
+                q[c] = t.curves[static_cast<size_t>(AnimationClip::RotationX + c)].Evaluate(s);
+        const float len = glm::length(q);
+        if (len > 1e-6f) p.rotation = Quaternion(q.w / len, q.x / len, q.y / len, q.z / len);
+    }
+    if (t.channels & AnimationClip::kScaleChannels) {
+        for (int c = 0; c < 3; ++c)
+            if (t.Has(static_cast<AnimationClip::Channel>(AnimationClip::ScaleX + c)))
+                p.scale[c] = t.curves[static_cast<size_t>(AnimationClip::ScaleX + c)].Evaluate(s);
+    }
+    return p;
+}
+
+void PoseMixer::Begin() {
+    for (Accum& a : m_Accum)
+        a = Accum{};
+}
+
+void PoseMixer::Add(int binding, float seconds, float weight) {
+    if (binding < 0 || binding >= static_cast<int>(m_Bindings.size()) || !(weight > 0.0f)) return;
+    const Binding& b = m_Bindings[static_cast<size_t>(binding)];
+    for (size_t i = 0; i < b.partOfTrack.size(); ++i) {
+        const int pi = b.partOfTrack[i];
+        if (pi < 0) continue;
+        const Part& part = m_Parts[static_cast<size_t>(pi)];
+        const Pose p = Sample(part, *b.clip, i, seconds);
+        Accum& a = m_Accum[static_cast<size_t>(pi)];
+        a.position += p.position * weight;
+        Vector4 q = AsVector(p.rotation);
+        if (glm::dot(q, AsVector(part.rest.rotation)) < 0.0f) q = -q;
+        a.rotation += q * weight;
+        a.scale += p.scale * weight;
+        a.weight += weight;
+        a.touched |= b.groupsOfTrack[i];
+    }
+}
+
+void PoseMixer::Resolve(float totalWeight, float layerWeight, bool base) {
+    const float total = std::max(totalWeight, 1.0f);
+    for (size_t i = 0; i < m_Parts.size(); ++i) {
+        const Accum& a = m_Accum[i];
+        if (!base && a.touched == 0) continue;
+        const Pose& rest = m_Parts[i].rest;
+        const float fill = std::max(total - a.weight, 0.0f);
+        const float sum = a.weight + fill;
+        Pose mixed;
+        mixed.position = (a.position + rest.position * fill) / sum;
+        mixed.scale = (a.scale + rest.scale * fill) / sum;
+        const Vector4 q = a.rotation + AsVector(rest.rotation) * fill;
+        const float len = glm::length(q);
+        mixed.rotation = len > 1e-6f ? Quaternion(q.w / len, q.x / len, q.y / len, q.z / len) : rest.rotation;
+        Pose& out = m_Pose[i];
+        if (base) {
+            out = mixed;
+            continue;
+        }
+        const float w = Mathf::Clamp01(layerWeight);
+        if (a.touched & kPositionGroup) out.position = Vec::Lerp(out.position, mixed.position, w);
+        if (a.touched & kRotationGroup) out.rotation = Quat::Slerp(out.rotation, mixed.rotation, w);
+        if (a.touched & kScaleGroup) out.scale = Vec::Lerp(out.scale, mixed.scale, w);
+    }
+}
+
+void PoseMixer::Write(bool applyRoot) {
+    for (size_t i = 0; i < m_Parts.size(); ++i) {
+        const Part& part = m_Parts[i];
+        if (part.isRoot && !applyRoot) continue;
+        Transform* t = part.transform.get();
+        if (!t) continue;
+        const Pose& p = m_Pose[i];
+        if (t->localPosition() != p.position || t->localRotation() != p.rotation)
+            t->SetLocalPositionAndRotation(p.position, p.rotation);
+        if (t->localScale() != p.scale) t->SetLocalScale(p.scale);
+    }
+}
+
+void PoseMixer::WriteRest() {
+    for (size_t i = 0; i < m_Parts.size(); ++i) {
+        m_Pose[i] = m_Parts[i].rest;
+        if (m_Parts[i].isRoot) continue;
+        if (Transform* t = m_Parts[i].transform.get()) {
+            t->SetLocalPositionAndRotation(m_Parts[i].rest.position, m_Parts[i].rest.rotation);
+            t->SetLocalScale(m_Parts[i].rest.scale);
+        }
+    }
+}
+
+}  // namespace eng

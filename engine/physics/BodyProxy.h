@@ -1,0 +1,42 @@
+#pragma once
+// eng::BodyProxy: the physics world's record of one Rigidbody in the simulation (internal to
+// engine/physics). The Bullet body's shape is the shape of its single solid part (placed at the part's
+// pose, `offset` from the Rigidbody's pose), a compound of several parts, or empty.
+#include "engine/physics/Rigidbody.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+#include <vector>
+
+namespace eng {
+
+struct ColliderProxy;
+
+struct BodyProxy {
+    static constexpr int kTag = 2;
+
+    BodyProxy() : compound(false), body(btRigidBody::btRigidBodyConstructionInfo(0, nullptr, &empty)) {}
+
+    Rigidbody* rb = nullptr;
+    uint32_t serial = 0;
+    std::vector<ColliderProxy*> attached;  // every collider belonging to this body
+    std::vector<ColliderProxy*> parts;     // its solid colliders, in shape order
+
+    btEmptyShape empty;
+    btCompoundShape compound;
+    btRigidBody body;
+    bool inWorld = false;
+    bool usesCompound = false;
+    btTransform offset = btTransform::getIdentity();  // shape frame relative to the Rigidbody's pose
+
+    bool needsRebuild = true;    // parts or settings changed: rebuild and re-add at the next sync
+    bool kinematic = false;      // as added to the world
+    int layer = 0;               // as added to the world
+    uint64_t version = 0;        // Transform::version() last applied or written
+    float dampingDt = -1;        // fixed step the damping factors were computed for
+    float drag = -1, angularDrag = -1;
+    size_t slot = 0;             // index in the world's body list
+};
+
+}  // namespace eng

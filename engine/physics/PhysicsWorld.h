@@ -1,0 +1,149 @@
+#pragma once
+// eng::PhysicsWorld: the engine module that runs the physics simulation on Bullet (one
+// btDiscreteDynamicsWorld with a dynamic-AABB-tree broadphase) and reports contacts to components.
+//
+// Once per fixed step (Time::fixedDeltaTime), after the components' FixedUpdate:
+//   1. transform changes are applied to colliders and bodies (only what changed, by Transform::version),
+//   2. the world is stepped once,
+//   3. dynamic bodies write their pose back to their transforms,
+//   4. contacts are collected, then dispatched to every component of both objects (and of the body's
+//      object when a collider sits on a child of its body):
+//        for every touching pair, in the creation order of its colliders: Enter (first step only), Stay;
+//        then for every pair that stopped touching: Exit.
+// Pairs with a trigger send trigger messages; solid pairs send collision messages, and only when one
+// side is a dynamic (non-kinematic) body. Pairs where neither side has a Rigidbody never report. A pair
+// whose collider leaves the world (disabled, deactivated, destroyed, re-attached to another body, trigger
+// flag changed) ends without an exit message and starts anew (Enter) if it still touches afterwards.
+// Handlers may move, enable, disable, create or destroy anything: messages of a pair stop as soon as one
+// of its colliders leaves the world.
+#include "engine/core/Math.h"
+#include "engine/core/Subsystem.h"
+#include "engine/physics/RaycastHit.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class btBroadphaseInterface;
+class btCollisionDispatcher;
+class btCollisionObject;
+class btDefaultCollisionConfiguration;
+class btDiscreteDynamicsWorld;
+class btSequentialImpulseConstraintSolver;
+struct btOverlapFilterCallback;
+
+namespace eng {
+
+class Collider;
+class Engine;
+class PhysicsSettings;
+class Rigidbody;
+struct BodyProxy;
+struct ColliderProxy;
+
+class PhysicsWorld : public Subsystem {
+public:
+    explicit PhysicsWorld(Engine& engine);
+    ~PhysicsWorld() override;
+    PhysicsWorld(const PhysicsWorld&) = delete;
+    PhysicsWorld& operator=(const PhysicsWorld&) = delete;
+
+    // The physics world of the running engine, or null when none runs.
+    static PhysicsWorld* Current() { return s_Current; }
+
+    // One simulation step of Time::fixedDeltaTime with its contact messages.
+    void FixedStep() override;
+
+    // ---- Settings ----
+    Vector3 gravity() const { return m_Gravity; }
+    void SetGravity(const Vector3& gravity);
+    bool LayersCollide(int layerA, int layerB) const;
+    void SetLayersCollide(int layerA, int layerB, bool collide);
+    // Gravity and ignored layer pairs from a settings asset.
+    void ApplySettings(const PhysicsSettings& settings);
+
+    // ---- Queries ----
+    // Applies pending transform and collider changes to the simulation.
+    void SyncTransforms();
+    bool Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, uint32_t layerMask,
+                 bool hitTriggers, RaycastHit* hit);
+    void OverlapSphere(const Vector3& center, float radius, uint32_t layerMask, bool hitTriggers,
+                       std::vector<Collider*>& out);
+
+    // ---- Introspection (tests, benchmarks) ----
+    // Collider pairs that touched in the last step.
+    size_t touchingPairCount() const;
+    // Colliders and bodies currently in the world.
+    size_t colliderCount() const { return m_Colliders.size(); }
+    size_t bodyCount() const { return m_Bodies.size(); }
+
+    // ---- Called by the components ----
+    void AddCollider(Collider* collider);
+    void RemoveCollider(Collider* collider);
+    // The trigger flag changed: the collider leaves and re-enters the world.
+    void ColliderKindChanged(Collider* collider);
+    // Centre or dimensions changed: the shape is rebuilt at the next sync.
+    void ColliderShapeChanged(Collider* collider);
+    void AddBody(Rigidbody* body);
+    void RemoveBody(Rigidbody* body);
+    // Kinematic flag, mass, damping, gravity use or constraints changed.
+    void BodySettingsChanged(Rigidbody* body);
+
+private:
+    struct Contact;
+    struct Pair;
+    struct Filter;
+    struct RayCallback;
+    struct OverlapCallback;
+
+    static PhysicsWorld* s_Current;
+
+    ColliderProxy* AllocCollider();
+    BodyProxy* AllocBody();
+    BodyProxy* FindBodyFor(const Collider* collider, const Rigidbody* excluded) const;
+    void Attach(ColliderProxy* c, BodyProxy* body);
+    void Detach(ColliderProxy* c);
+    void TakeOutOfWorld(ColliderProxy* c);
+    void TakeOutOfWorld(BodyProxy* b);
+    void SyncCollider(ColliderProxy* c);
+    void SyncBody(BodyProxy* b, float dt);
+    void RebuildBody(BodyProxy* b);
+    void AddBodyToWorld(BodyProxy* b);
+    void AddColliderToWorld(ColliderProxy* c);
+    void WriteBack();
+    void CollectContacts();
+    void Dispatch();
+    bool ShouldPair(const btCollisionObject* a, const btCollisionObject* b) const;
+    ColliderProxy* ColliderOf(const btCollisionObject* o, int childIndex) const;
+    bool QueryAccepts(const ColliderProxy* c, uint32_t layerMask, bool hitTriggers) const;
+    int LayerOf(const btCollisionObject* o) const;
+    Vector3 VelocityOf(const ColliderProxy* c) const;
+
+    Engine& m_Engine;
+    std::unique_ptr<btDefaultCollisionConfiguration> m_Config;
+    std::unique_ptr<btCollisionDispatcher> m_Dispatcher;
+    std::unique_ptr<btBroadphaseInterface> m_Broadphase;
+    std::unique_ptr<btSequentialImpulseConstraintSolver> m_Solver;
+    std::unique_ptr<btDiscreteDynamicsWorld> m_World;
+    std::unique_ptr<Filter> m_Filter;
+
+    Vector3 m_Gravity{0.0f, -9.81f, 0.0f};
+    uint32_t m_LayerMasks[32];  // bit j of entry i: layers i and j collide
+
+    // Proxies are pooled: a released proxy keeps its memory (pairs may still point at it) and changes
+    // its serial, so stale pairs are recognised.
+    std::vector<std::unique_ptr<ColliderProxy>> m_ColliderPool;
+    std::vector<ColliderProxy*> m_FreeColliders;
+    std::vector<std::unique_ptr<BodyProxy>> m_BodyPool;
+    std::vector<BodyProxy*> m_FreeBodies;
+    std::vector<ColliderProxy*> m_Colliders;  // in the world
+    std::vector<BodyProxy*> m_Bodies;         // in the world
+
+    std::vector<Contact> m_Contacts;  // gathered this step, sorted into pairs
+    std::vector<Pair> m_Current;      // touching this step, by key
+    std::vector<Pair> m_Previous;     // touching last step, by key
+    std::vector<Pair> m_Ended;        // stopped touching this step
+    bool m_Dispatching = false;
+};
+
+}  // namespace eng

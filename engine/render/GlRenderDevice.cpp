@@ -1,0 +1,529 @@
+#include "engine/render/GlRenderDevice.h"
+
+#include "engine/core/Log.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/RenderFrame.h"
+#include "engine/render/Shader.h"
+#include "engine/render/Texture.h"
+#include "engine/render/Texture2D.h"
+
+#include <epoxy/gl.h>
+
+#include <cstddef>
+#include <cstring>
+
+namespace eng {
+
+namespace {
+
+// Vertex attribute locations shared by every program.
+enum Attr : GLuint {
+    kPosition = 0, kNormal = 1, kUv = 2, kColor = 3,
+    kModel0 = 4,  // 4 columns: 4..7
+    kInstColor = 8, kInstST = 9,
+};
+
+struct MeshVertex {
+    float position[3];
+    float normal[3];
+    float uv[2];
+    uint8_t color[4];
+};
+static_assert(sizeof(MeshVertex) == 36);
+static_assert(sizeof(DynamicVertex) == 24);
+static_assert(sizeof(InstanceData) == 96);
+
+const char* kVertexShader = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColor;
+layout(location = 4) in vec4 iModel0;
+layout(location = 5) in vec4 iModel1;
+layout(location = 6) in vec4 iModel2;
+layout(location = 7) in vec4 iModel3;
+layout(location = 8) in vec4 iColor;
+layout(location = 9) in vec4 iST;
+uniform mat4 uViewProj;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+    vec4 world = model * vec4(aPosition, 1.0);
+    vWorld = world.xyz;
+#ifdef LIT
+    vNormal = transpose(inverse(mat3(model))) * aNormal;
+#else
+    vNormal = aNormal;
+#endif
+    vUv = aUv * iST.xy + iST.zw;
+    vColor = iColor * aColor;
+    gl_Position = uViewProj * world;
+}
+)";
+
+const char* kFragmentShader = R"(
+precision highp float;
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uMainTex;
+uniform vec3 uCameraPos;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uSkyColor;
+uniform vec3 uGroundColor;
+uniform vec3 uFogColor;
+uniform vec2 uFogRange;
+uniform vec4 uOutlineColor;
+uniform float uOutlineWidth;
+uniform float uDilate;
+uniform float uSoftness;
+out vec4 fragColor;
+void main() {
+#ifdef TEXT
+    float d = texture(uMainTex, vUv).a;
+    float w = max(fwidth(d) * 0.75, 1e-4) + uSoftness;
+    float edge = 0.5 - uDilate;
+    float face = smoothstep(edge - w, edge + w, d);
+    float outerEdge = edge - uOutlineWidth * 0.5;
+    float outer = smoothstep(outerEdge - w, outerEdge + w, d);
+    vec4 faceColor = vColor;
+    vec4 color = mix(vec4(uOutlineColor.rgb, uOutlineColor.a * vColor.a), faceColor, uOutlineWidth > 0.0 ? face : 1.0);
+    color.a *= uOutlineWidth > 0.0 ? outer : face;
+#else
+    vec4 color = texture(uMainTex, vUv) * vColor;
+#endif
+#ifdef LIT
+    vec3 n = normalize(vNormal);
+    float diffuse = max(dot(n, -uLightDir), 0.0);
+    vec3 ambient = mix(uGroundColor, uSkyColor, n.y * 0.5 + 0.5);
+    color.rgb *= ambient + uLightColor * diffuse;
+#endif
+    if (uFogRange.y > uFogRange.x) {
+        float f = clamp((distance(vWorld, uCameraPos) - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
+        color.rgb = mix(color.rgb, uFogColor, f);
+    }
+    fragColor = color;
+}
+)";
+
+GLuint Compile(GLenum type, const std::string& src, std::string& error) {
+    GLuint s = glCreateShader(type);
+    const char* text = src.c_str();
+    glShaderSource(s, 1, &text, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        glGetShaderInfoLog(s, sizeof log, nullptr, log);
+        error = std::string("shader compilation failed: ") + log;
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+}  // namespace
+
+std::unique_ptr<GlRenderDevice> GlRenderDevice::Create(std::string& error) {
+    std::unique_ptr<GlRenderDevice> d(new GlRenderDevice());
+    if (!d->Init(error)) return nullptr;
+    return d;
+}
+
+bool GlRenderDevice::Init(std::string& error) {
+    const GLubyte* version = glGetString(GL_VERSION);
+    if (!version) {
+        error = "no OpenGL context is current";
+        return false;
+    }
+    if (epoxy_gl_version() < 30) {
+        error = std::string("OpenGL ES 3.0 is needed, the context offers ") + reinterpret_cast<const char*>(version);
+        return false;
+    }
+    const GLubyte* renderer = glGetString(GL_RENDERER);
+    m_Description = std::string(reinterpret_cast<const char*>(version)) + " (" +
+                    (renderer ? reinterpret_cast<const char*>(renderer) : "?") + ")";
+    if (!BuildProgram(m_Lit, "#define LIT 1\n", error) || !BuildProgram(m_Unlit, "", error) ||
+        !BuildProgram(m_Text, "#define TEXT 1\n", error))
+        return false;
+
+    glGenBuffers(1, &m_InstanceBuffer);
+    glGenVertexArrays(1, &m_DynamicVao);
+    glGenBuffers(1, &m_DynamicVbo);
+    glGenBuffers(1, &m_DynamicIbo);
+    glBindVertexArray(m_DynamicVao);
+    glBindBuffer(GL_ARRAY_BUFFER, m_DynamicVbo);
+    glEnableVertexAttribArray(kPosition);
+    glVertexAttribPointer(kPosition, 3, GL_FLOAT, GL_FALSE, sizeof(DynamicVertex), reinterpret_cast<void*>(offsetof(DynamicVertex, position)));
+    glEnableVertexAttribArray(kUv);
+    glVertexAttribPointer(kUv, 2, GL_FLOAT, GL_FALSE, sizeof(DynamicVertex), reinterpret_cast<void*>(offsetof(DynamicVertex, uv)));
+    glEnableVertexAttribArray(kColor);
+    glVertexAttribPointer(kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(DynamicVertex), reinterpret_cast<void*>(offsetof(DynamicVertex, color)));
+    glDisableVertexAttribArray(kNormal);
+    glVertexAttrib3f(kNormal, 0, 1, 0);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_DynamicIbo);
+    for (GLuint a = kModel0; a <= kInstST; ++a) {
+        glEnableVertexAttribArray(a);
+        glVertexAttribDivisor(a, 1);
+    }
+    glBindVertexArray(0);
+
+    glGenTextures(1, &m_White);
+    glBindTexture(GL_TEXTURE_2D, m_White);
+    const uint8_t white[4] = {255, 255, 255, 255};
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    GLenum err = glGetError();
+    if (err != GL_NO_ERROR) {
+        error = "GL error " + std::to_string(err) + " while setting up the renderer";
+        return false;
+    }
+    return true;
+}
+
+GlRenderDevice::~GlRenderDevice() {
+    for (auto& [id, m] : m_Meshes) {
+        glDeleteVertexArrays(1, &m.vao);
+        glDeleteBuffers(1, &m.vbo);
+        glDeleteBuffers(1, &m.ibo);
+    }
+    for (auto& [id, t] : m_Textures) glDeleteTextures(1, &t.id);
+    if (m_White) glDeleteTextures(1, &m_White);
+    if (m_InstanceBuffer) glDeleteBuffers(1, &m_InstanceBuffer);
+    if (m_DynamicVao) glDeleteVertexArrays(1, &m_DynamicVao);
+    if (m_DynamicVbo) glDeleteBuffers(1, &m_DynamicVbo);
+    if (m_DynamicIbo) glDeleteBuffers(1, &m_DynamicIbo);
+    for (Program* p : {&m_Lit, &m_Unlit, &m_Text})
+        if (p->id) glDeleteProgram(p->id);
+}
+
+bool GlRenderDevice::BuildProgram(Program& p, const char* defines, std::string& error) {
+    std::string head = std::string("#version 300 es\n") + defines;
+    GLuint vs = Compile(GL_VERTEX_SHADER, head + kVertexShader, error);
+    if (!vs) return false;
+    GLuint fs = Compile(GL_FRAGMENT_SHADER, head + kFragmentShader, error);
+    if (!fs) {
+        glDeleteShader(vs);
+        return false;
+    }
+    p.id = glCreateProgram();
+    glAttachShader(p.id, vs);
+    glAttachShader(p.id, fs);
+    glLinkProgram(p.id);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = 0;
+    glGetProgramiv(p.id, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char log[2048] = {};
+        glGetProgramInfoLog(p.id, sizeof log, nullptr, log);
+        error = std::string("shader link failed: ") + log;
+        return false;
+    }
+    p.viewProj = glGetUniformLocation(p.id, "uViewProj");
+    p.cameraPos = glGetUniformLocation(p.id, "uCameraPos");
+    p.lightDir = glGetUniformLocation(p.id, "uLightDir");
+    p.lightColor = glGetUniformLocation(p.id, "uLightColor");
+    p.skyColor = glGetUniformLocation(p.id, "uSkyColor");
+    p.groundColor = glGetUniformLocation(p.id, "uGroundColor");
+    p.fogColor = glGetUniformLocation(p.id, "uFogColor");
+    p.fogRange = glGetUniformLocation(p.id, "uFogRange");
+    p.mainTex = glGetUniformLocation(p.id, "uMainTex");
+    p.outlineColor = glGetUniformLocation(p.id, "uOutlineColor");
+    p.outlineWidth = glGetUniformLocation(p.id, "uOutlineWidth");
+    p.dilate = glGetUniformLocation(p.id, "uDilate");
+    p.softness = glGetUniformLocation(p.id, "uSoftness");
+    glUseProgram(p.id);
+    glUniform1i(p.mainTex, 0);
+    return true;
+}
+
+GlRenderDevice::GpuMesh* GlRenderDevice::Prepare(const Mesh& mesh) {
+    GpuMesh& g = m_Meshes[mesh.GetInstanceID()];
+    if (g.vao && g.version == mesh.version()) return &g;
+    if (!g.vao) {
+        glGenVertexArrays(1, &g.vao);
+        glGenBuffers(1, &g.vbo);
+        glGenBuffers(1, &g.ibo);
+        glBindVertexArray(g.vao);
+        m_BoundVao = g.vao;
+        glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+        glEnableVertexAttribArray(kPosition);
+        glVertexAttribPointer(kPosition, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+        glEnableVertexAttribArray(kNormal);
+        glVertexAttribPointer(kNormal, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+        glEnableVertexAttribArray(kUv);
+        glVertexAttribPointer(kUv, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+        glEnableVertexAttribArray(kColor);
+        glVertexAttribPointer(kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, color)));
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+        for (GLuint a = kModel0; a <= kInstST; ++a) {
+            glEnableVertexAttribArray(a);
+            glVertexAttribDivisor(a, 1);
+        }
+    } else {
+        glBindVertexArray(g.vao);
+        m_BoundVao = g.vao;
+    }
+    std::vector<MeshVertex> verts(mesh.vertices.size());
+    for (size_t i = 0; i < verts.size(); ++i) {
+        MeshVertex& v = verts[i];
+        std::memcpy(v.position, &mesh.vertices[i], sizeof v.position);
+        Vector3 n = i < mesh.normals.size() ? mesh.normals[i] : Vector3(0, 1, 0);
+        std::memcpy(v.normal, &n, sizeof v.normal);
+        Vector2 uv = i < mesh.uv.size() ? mesh.uv[i] : Vector2(0.0f);
+        std::memcpy(v.uv, &uv, sizeof v.uv);
+        Color32 c = i < mesh.colors.size() ? mesh.colors[i] : Color32(255, 255, 255, 255);
+        v.color[0] = c.r;
+        v.color[1] = c.g;
+        v.color[2] = c.b;
+        v.color[3] = c.a;
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(MeshVertex)), verts.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint32_t)),
+                 mesh.indices.data(), GL_STATIC_DRAW);
+    g.version = mesh.version();
+    return &g;
+}
+
+unsigned GlRenderDevice::Prepare(const Texture* texture) {
+    auto* t2 = dynamic_cast<const Texture2D*>(texture);
+    if (!t2 || t2->width() == 0 || t2->height() == 0) return m_White;
+    GpuTexture& g = m_Textures[t2->GetInstanceID()];
+    if (g.id && g.version == t2->version()) return g.id;
+    if (!g.id) glGenTextures(1, &g.id);
+    glBindTexture(GL_TEXTURE_2D, g.id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    bool alpha = t2->format() == TextureFormat::Alpha8;
+    if (alpha) {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, t2->width(), t2->height(), 0, GL_RED, GL_UNSIGNED_BYTE, t2->data().data());
+        const GLint swizzle[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, swizzle[0]);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, swizzle[1]);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, swizzle[2]);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, swizzle[3]);
+    } else {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t2->width(), t2->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, t2->data().data());
+    }
+    GLint wrap = t2->wrapMode() == TextureWrapMode::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    switch (t2->filterMode()) {
+        case FilterMode::Point:
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+            break;
+        case FilterMode::Bilinear:
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            break;
+        case FilterMode::Trilinear:
+            glGenerateMipmap(GL_TEXTURE_2D);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            break;
+    }
+    g.version = t2->version();
+    return g.id;
+}
+
+void GlRenderDevice::ReleaseMesh(int instanceId) {
+    auto it = m_Meshes.find(instanceId);
+    if (it == m_Meshes.end()) return;
+    if (m_BoundVao == it->second.vao) {
+        glBindVertexArray(0);
+        m_BoundVao = 0;
+    }
+    glDeleteVertexArrays(1, &it->second.vao);
+    glDeleteBuffers(1, &it->second.vbo);
+    glDeleteBuffers(1, &it->second.ibo);
+    m_Meshes.erase(it);
+}
+
+void GlRenderDevice::ReleaseTexture(int instanceId) {
+    auto it = m_Textures.find(instanceId);
+    if (it == m_Textures.end()) return;
+    glDeleteTextures(1, &it->second.id);
+    m_Textures.erase(it);
+}
+
+void GlRenderDevice::BindInstances(uint32_t firstInstance) {
+    glBindBuffer(GL_ARRAY_BUFFER, m_InstanceBuffer);
+    size_t base = static_cast<size_t>(firstInstance) * sizeof(InstanceData);
+    for (GLuint c = 0; c < 4; ++c)
+        glVertexAttribPointer(kModel0 + c, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
+                              reinterpret_cast<void*>(base + offsetof(InstanceData, model) + c * sizeof(Vector4)));
+    glVertexAttribPointer(kInstColor, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
+                          reinterpret_cast<void*>(base + offsetof(InstanceData, color)));
+    glVertexAttribPointer(kInstST, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
+                          reinterpret_cast<void*>(base + offsetof(InstanceData, st)));
+}
+
+void GlRenderDevice::SetProgramView(Program& p, const FrameData& frame, const ViewPass& view) {
+    glUseProgram(p.id);
+    glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, &view.viewProjection[0][0]);
+    glUniform3fv(p.cameraPos, 1, &view.cameraPosition[0]);
+    const LightingSettings& l = frame.lighting;
+    Vector3 dir = Vec::Normalized(l.lightDirection);
+    glUniform3fv(p.lightDir, 1, &dir[0]);
+    glUniform3f(p.lightColor, l.lightColor.r, l.lightColor.g, l.lightColor.b);
+    glUniform3f(p.skyColor, l.skyColor.r, l.skyColor.g, l.skyColor.b);
+    glUniform3f(p.groundColor, l.groundColor.r, l.groundColor.g, l.groundColor.b);
+    glUniform3f(p.fogColor, l.fogColor.r, l.fogColor.g, l.fogColor.b);
+    if (view.lit)
+        glUniform2f(p.fogRange, l.fogStart, l.fogEnd);
+    else
+        glUniform2f(p.fogRange, 0.0f, 0.0f);
+}
+
+void GlRenderDevice::Submit(const FrameData& frame) {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(0, 0, frame.width, frame.height);
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    if (frame.views.empty() || frame.views.front().clear != CameraClearFlags::SolidColor ||
+        frame.views.front().pixelRect.width < static_cast<float>(frame.width) ||
+        frame.views.front().pixelRect.height < static_cast<float>(frame.height)) {
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, m_InstanceBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(frame.instances.size() * sizeof(InstanceData)),
+                 frame.instances.empty() ? nullptr : frame.instances.data(), GL_STREAM_DRAW);
+    if (!frame.vertices.empty()) {
+        glBindVertexArray(m_DynamicVao);
+        m_BoundVao = m_DynamicVao;
+        glBindBuffer(GL_ARRAY_BUFFER, m_DynamicVbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(frame.vertices.size() * sizeof(DynamicVertex)),
+                     frame.vertices.data(), GL_STREAM_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(frame.indices.size() * sizeof(uint32_t)),
+                     frame.indices.data(), GL_STREAM_DRAW);
+    }
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glFrontFace(GL_CW);
+    glActiveTexture(GL_TEXTURE0);
+    for (const ViewPass& view : frame.views) DrawView(frame, view);
+    glBindVertexArray(0);
+    m_BoundVao = 0;
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glDepthMask(GL_TRUE);
+    GLenum err = glGetError();
+    if (err != GL_NO_ERROR) Log::Warning("Renderer: GL error 0x{:x} in this frame", err);
+}
+
+void GlRenderDevice::DrawView(const FrameData& frame, const ViewPass& view) {
+    GLint x = static_cast<GLint>(view.pixelRect.x), y = static_cast<GLint>(view.pixelRect.y);
+    GLsizei w = static_cast<GLsizei>(view.pixelRect.width), h = static_cast<GLsizei>(view.pixelRect.height);
+    glViewport(x, y, w, h);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(x, y, w, h);
+    glDepthMask(GL_TRUE);
+    if (view.clear == CameraClearFlags::SolidColor) {
+        glClearColor(view.background.r, view.background.g, view.background.b, view.background.a);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    } else if (view.clear == CameraClearFlags::Depth) {
+        glClear(GL_DEPTH_BUFFER_BIT);
+    }
+    for (Program* p : {&m_Lit, &m_Unlit, &m_Text}) SetProgramView(*p, frame, view);
+    m_Current = nullptr;
+    for (uint32_t i = 0; i < view.batchCount; ++i) DrawBatch(frame, view, frame.batches[view.firstBatch + i]);
+}
+
+void GlRenderDevice::DrawBatch(const FrameData& frame, const ViewPass&, const eng::DrawBatch& b) {
+    const Shader* shader = b.shader ? b.shader : &Shader::Default();
+    Program* prog = shader->program() == ShaderProgram::Lit    ? &m_Lit
+                    : shader->program() == ShaderProgram::Text ? &m_Text
+                                                               : &m_Unlit;
+    if (prog != m_Current) {
+        glUseProgram(prog->id);
+        m_Current = prog;
+    }
+    if (prog == &m_Text) {
+        const Material* m = b.material;
+        TextStyle s = b.text;
+        if (m) {
+            if (m->HasProperty(ShaderID::OutlineWidth)) s.outlineWidth = m->GetFloat(ShaderID::OutlineWidth);
+            if (m->HasProperty(ShaderID::OutlineColor)) s.outlineColor = m->GetColor(ShaderID::OutlineColor);
+            if (m->HasProperty(ShaderID::FaceDilate)) s.dilate = m->GetFloat(ShaderID::FaceDilate);
+            if (m->HasProperty(ShaderID::Softness)) s.softness = m->GetFloat(ShaderID::Softness);
+        }
+        glUniform4f(prog->outlineColor, s.outlineColor.r, s.outlineColor.g, s.outlineColor.b, s.outlineColor.a);
+        glUniform1f(prog->outlineWidth, s.outlineWidth);
+        glUniform1f(prog->dilate, s.dilate);
+        glUniform1f(prog->softness, s.softness);
+    }
+    switch (shader->blend()) {
+        case BlendMode::Opaque:
+            glDisable(GL_BLEND);
+            glDepthMask(GL_TRUE);
+            break;
+        case BlendMode::Alpha:
+            glEnable(GL_BLEND);
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+            glDepthMask(GL_FALSE);
+            break;
+        case BlendMode::Additive:
+            glEnable(GL_BLEND);
+            glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE, GL_ZERO, GL_ONE);
+            glDepthMask(GL_FALSE);
+            break;
+    }
+    if (b.cullBack) {
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+    } else {
+        glDisable(GL_CULL_FACE);
+    }
+    if (b.kind == DrawKind::BlobShadow) {
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(-1.0f, -4.0f);
+    } else {
+        glDisable(GL_POLYGON_OFFSET_FILL);
+    }
+    glBindTexture(GL_TEXTURE_2D, Prepare(b.texture));
+
+    if (b.kind == DrawKind::Dynamic) {
+        if (m_BoundVao != m_DynamicVao) {
+            glBindVertexArray(m_DynamicVao);
+            m_BoundVao = m_DynamicVao;
+        }
+        BindInstances(b.firstInstance);
+        glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(b.indexCount), GL_UNSIGNED_INT,
+                                reinterpret_cast<void*>(static_cast<size_t>(b.indexStart) * sizeof(uint32_t)), 1);
+        return;
+    }
+    if (!b.mesh) return;
+    GpuMesh* g = Prepare(*b.mesh);
+    if (m_BoundVao != g->vao) {
+        glBindVertexArray(g->vao);
+        m_BoundVao = g->vao;
+    }
+    BindInstances(b.firstInstance);
+    glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(b.indexCount), GL_UNSIGNED_INT,
+                            reinterpret_cast<void*>(static_cast<size_t>(b.indexStart) * sizeof(uint32_t)),
+                            static_cast<GLsizei>(b.instanceCount));
+    (void)frame;
+}
+
+bool GlRenderDevice::ReadPixels(int x, int y, int width, int height, std::vector<uint8_t>& rgba) {
+    if (width <= 0 || height <= 0) return false;
+    rgba.resize(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(x, y, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    return glGetError() == GL_NO_ERROR;
+}
+
+}  // namespace eng

@@ -1,0 +1,71 @@
+#pragma once
+// eng::GlRenderDevice: draws frames with OpenGL ES 3.0 (through libepoxy) on the GL context that is
+// current when it is created. Three programs (lit, unlit, signed-distance text) serve every shader;
+// every mesh draw is instanced from one per-frame instance buffer, and dynamic geometry (particles,
+// text, overlays) goes through one per-frame vertex buffer.
+#include "engine/render/RenderDevice.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace eng {
+
+class Mesh;
+class Texture;
+struct DrawBatch;
+struct ViewPass;
+
+class GlRenderDevice : public RenderDevice {
+public:
+    // Null (with the reason) when no usable GL ES 3 context is current.
+    static std::unique_ptr<GlRenderDevice> Create(std::string& error);
+    ~GlRenderDevice() override;
+
+    bool isNull() const override { return false; }
+    void Submit(const FrameData& frame) override;
+    bool ReadPixels(int x, int y, int width, int height, std::vector<uint8_t>& rgba) override;
+    void ReleaseMesh(int instanceId) override;
+    void ReleaseTexture(int instanceId) override;
+    std::string description() const override { return m_Description; }
+
+private:
+    GlRenderDevice() = default;
+    struct Program {
+        unsigned id = 0;
+        int viewProj = -1, cameraPos = -1, lightDir = -1, lightColor = -1, skyColor = -1, groundColor = -1;
+        int fogColor = -1, fogRange = -1, mainTex = -1, useVertexColor = -1;
+        int outlineColor = -1, outlineWidth = -1, dilate = -1, softness = -1;
+    };
+    struct GpuMesh {
+        unsigned vao = 0, vbo = 0, ibo = 0;
+        uint64_t version = 0;
+    };
+    struct GpuTexture {
+        unsigned id = 0;
+        uint64_t version = 0;
+    };
+
+    bool Init(std::string& error);
+    bool BuildProgram(Program& p, const char* defines, std::string& error);
+    GpuMesh* Prepare(const Mesh& mesh);
+    unsigned Prepare(const Texture* texture);
+    void BindInstances(uint32_t firstInstance);
+    void DrawView(const FrameData& frame, const ViewPass& view);
+    void DrawBatch(const FrameData& frame, const ViewPass& view, const eng::DrawBatch& b);
+    void SetProgramView(Program& p, const FrameData& frame, const ViewPass& view);
+
+    Program m_Lit, m_Unlit, m_Text;
+    Program* m_Current = nullptr;
+    std::unordered_map<int, GpuMesh> m_Meshes;
+    std::unordered_map<int, GpuTexture> m_Textures;
+    unsigned m_InstanceBuffer = 0;
+    unsigned m_DynamicVao = 0, m_DynamicVbo = 0, m_DynamicIbo = 0;
+    unsigned m_White = 0;
+    unsigned m_BoundVao = 0;
+    std::string m_Description;
+};
+
+}  // namespace eng

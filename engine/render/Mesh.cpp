@@ -1,0 +1,89 @@
+#include "engine/render/Mesh.h"
+
+#include "engine/render/MeshBuilder.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/resources/Resources.h"
+#include "engine/serialize/Reflect.h"
+#include "engine/serialize/SceneFile.h"
+
+#include <algorithm>
+
+namespace eng {
+
+MR_DEFINE_TYPE(Mesh)
+
+Mesh::Mesh() = default;
+Mesh::~Mesh() {
+    if (RenderSystem* rs = RenderSystem::Current()) rs->ReleaseMesh(*this);
+}
+
+void Mesh::MarkChanged() {
+    if (vertices.empty()) {
+        m_Bounds = Bounds();
+    } else {
+        Vector3 lo = vertices[0], hi = vertices[0];
+        for (const Vector3& v : vertices) {
+            lo = glm::min(lo, v);
+            hi = glm::max(hi, v);
+        }
+        m_Bounds = Bounds((lo + hi) * 0.5f, hi - lo);
+    }
+    if (normals.size() != vertices.size()) RecalculateNormals();
+    ++m_Version;
+}
+
+void Mesh::RecalculateNormals() {
+    normals.assign(vertices.size(), Vector3(0.0f));
+    for (size_t i = 0; i + 2 < indices.size(); i += 3) {
+        uint32_t a = indices[i], b = indices[i + 1], c = indices[i + 2];
+        if (a >= vertices.size() || b >= vertices.size() || c >= vertices.size()) continue;
+        Vector3 n = glm::cross(vertices[b] - vertices[a], vertices[c] - vertices[a]);
+        normals[a] += n;
+        normals[b] += n;
+        normals[c] += n;
+    }
+    for (Vector3& n : normals) n = Vec::Normalized(n);
+}
+
+void Mesh::Clear() {
+    vertices.clear();
+    normals.clear();
+    uv.clear();
+    colors.clear();
+    indices.clear();
+    subMeshes.clear();
+    MarkChanged();
+}
+
+Mesh::SubMesh Mesh::GetSubMesh(int index) const {
+    if (subMeshes.empty()) return index == 0 ? SubMesh{0, static_cast<uint32_t>(indices.size())} : SubMesh{};
+    if (index < 0 || index >= static_cast<int>(subMeshes.size())) return {};
+    return subMeshes[static_cast<size_t>(index)];
+}
+
+namespace {
+std::shared_ptr<Asset> LoadMesh(const std::string&, const std::string& file, const TypeInfo&, std::string& error) {
+    std::string text;
+    if (!Resources::store().ReadFile(file, text, &error)) return nullptr;
+    std::vector<std::string> errors;
+    Json j;
+    if (!SceneFile::Parse(text, file, j, errors)) {
+        error = errors.empty() ? file + ": not valid JSON" : errors.front();
+        return nullptr;
+    }
+    std::string why;
+    std::shared_ptr<Mesh> mesh = MeshBuilder::FromJson(j, why);
+    if (!mesh) {
+        error = file + " " + why;
+        return nullptr;
+    }
+    return mesh;
+}
+
+const bool s_MeshLoader = [] {
+    ResourceStore::RegisterLoader(Mesh::StaticType(), {".json"}, LoadMesh);
+    return true;
+}();
+}  // namespace
+
+}  // namespace eng

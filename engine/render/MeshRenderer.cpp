@@ -1,0 +1,40 @@
+#include "engine/render/MeshRenderer.h"
+
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/RenderCollector.h"
+#include "engine/serialize/Reflect.h"
+
+namespace eng {
+
+MR_DEFINE_TYPE(MeshRenderer)
+
+MeshFilter* MeshRenderer::Filter() const {
+    if (!m_Filter) m_Filter = GetComponent<MeshFilter>();
+    return m_Filter.get();
+}
+
+Bounds MeshRenderer::bounds() const {
+    MeshFilter* f = Filter();
+    if (!f || !f->sharedMesh()) return Renderer::bounds();
+    return TransformBounds(f->sharedMesh()->bounds(), transform()->localToWorldMatrix());
+}
+
+void MeshRenderer::Collect(RenderCollector& out) {
+    MeshFilter* f = Filter();
+    if (!f || !f->sharedMesh()) return;
+    const Mesh& mesh = *f->sharedMesh();
+    if (mesh.indices.empty()) return;
+    const Matrix4x4& model = transform()->localToWorldMatrix();
+    size_t slots = sharedMaterials().size();
+    int subMeshes = mesh.subMeshCount();
+    for (size_t i = 0; i < slots; ++i) {
+        const Material* mat = MaterialAt(i);
+        if (!mat) continue;
+        int sub = std::min(static_cast<int>(i), subMeshes - 1);
+        out.AddMesh(mesh, sub, *mat, EffectiveBlock(static_cast<int>(i)), model, sortingOrder());
+    }
+}
+
+}  // namespace eng

@@ -1,0 +1,24 @@
+#pragma once
+// eng::MeshRenderer: draws the mesh of the MeshFilter on its object, sub-mesh i with material slot i
+// (extra slots draw the last sub-mesh again, as usual engines do; missing slots draw nothing).
+// Renderers of the same mesh and material are drawn together in one instanced call.
+#include "engine/render/Renderer.h"
+
+namespace eng {
+
+class MeshFilter;
+
+class MeshRenderer : public Renderer {
+    MR_TYPE(MeshRenderer, Renderer)
+
+    Bounds bounds() const override;
+
+protected:
+    void Collect(RenderCollector& out) override;
+
+private:
+    MeshFilter* Filter() const;
+    mutable Ref<MeshFilter> m_Filter;
+};
+
+}  // namespace eng

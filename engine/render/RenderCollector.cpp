@@ -1,0 +1,169 @@
+#include "engine/render/RenderCollector.h"
+
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/PropertySheet.h"
+#include "engine/render/Shader.h"
+#include "engine/render/Texture.h"
+
+#include <cmath>
+
+namespace eng {
+
+Bounds TransformBounds(const Bounds& local, const Matrix4x4& m) {
+    Vector3 c = Vector3(m * Vector4(local.center, 1.0f));
+    Vector3 e(0.0f);
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) e[i] += std::fabs(m[j][i]) * local.extents[j];
+    Bounds b;
+    b.center = c;
+    b.extents = e;
+    return b;
+}
+
+RenderCollector::RenderCollector(FrameData& frame, std::vector<DrawItem>& items, const Matrix4x4& view,
+                                 const Matrix4x4& viewProjection, const Vector3& cameraPosition,
+                                 const Quaternion& cameraRotation)
+    : m_Frame(frame), m_Items(items), m_View(view), m_ViewProjection(viewProjection), m_CameraPosition(cameraPosition) {
+    m_Right = cameraRotation * Vec::right;
+    m_Up = cameraRotation * Vec::up;
+    m_Forward = cameraRotation * Vec::forward;
+    // Frustum planes from the combined matrix (Gribb and Hartmann); normals point inwards.
+    const Matrix4x4& vp = viewProjection;
+    Vector4 row0(vp[0][0], vp[1][0], vp[2][0], vp[3][0]);
+    Vector4 row1(vp[0][1], vp[1][1], vp[2][1], vp[3][1]);
+    Vector4 row2(vp[0][2], vp[1][2], vp[2][2], vp[3][2]);
+    Vector4 row3(vp[0][3], vp[1][3], vp[2][3], vp[3][3]);
+    m_Planes[0] = row3 + row0;
+    m_Planes[1] = row3 - row0;
+    m_Planes[2] = row3 + row1;
+    m_Planes[3] = row3 - row1;
+    m_Planes[4] = row3 + row2;
+    m_Planes[5] = row3 - row2;
+}
+
+bool RenderCollector::IsVisible(const Bounds& b) const {
+    for (const Vector4& p : m_Planes) {
+        Vector3 n(p);
+        float r = b.extents.x * std::fabs(n.x) + b.extents.y * std::fabs(n.y) + b.extents.z * std::fabs(n.z);
+        if (glm::dot(n, b.center) + p.w + r < 0.0f) return false;
+    }
+    return true;
+}
+
+void RenderCollector::AddMesh(const Mesh& mesh, int subMesh, const Material& material, const PropertySheet* block,
+                              const Matrix4x4& model, int sortingOrder) {
+    const Shader& shader = *material.shader();
+    InstanceData inst;
+    inst.model = model;
+    const PropertySheet::Entry* e = nullptr;
+    if (block && ((e = block->Find(ShaderID::BaseColor, PropertyType::Color)) ||
+                  (e = block->Find(ShaderID::BaseColor, PropertyType::Vector))))
+        inst.color = e->value;
+    else
+        inst.color = material.GetVector(ShaderID::BaseColor);
+    if (block && ((e = block->Find(ShaderID::BaseMapST, PropertyType::Vector)) ||
+                  (e = block->Find(ShaderID::BaseMapST, PropertyType::Color))))
+        inst.st = e->value;
+    else
+        inst.st = material.GetVector(ShaderID::BaseMapST);
+    const Texture* tex = nullptr;
+    if (block && (e = block->Find(ShaderID::BaseMap, PropertyType::Texture)))
+        tex = e->texture.get();
+    else if (const PropertySheet::Entry* m = material.sheet().Find(ShaderID::BaseMap, PropertyType::Texture))
+        tex = m->texture.get();
+    Mesh::SubMesh sm = mesh.GetSubMesh(subMesh);
+    if (sm.indexCount == 0) return;
+    DrawItem& item = m_Items.emplace_back();
+    item.kind = DrawKind::Mesh;
+    item.shader = &shader;
+    item.material = &material;
+    item.texture = tex;
+    item.mesh = &mesh;
+    item.indexStart = sm.indexStart;
+    item.indexCount = sm.indexCount;
+    item.instance = inst;
+    item.queue = material.renderQueue();
+    item.sortingOrder = sortingOrder;
+    item.depth = DepthOf(Vector3(model[3]));
+    item.cullBack = shader.cullBack();
+    item.instancing = material.enableInstancing();
+}
+
+void RenderCollector::AddInstance(const Mesh& mesh, int subMesh, const Shader& shader, const Material* material,
+                                  const Texture* texture, const InstanceData& instance, int queue, int sortingOrder) {
+    Mesh::SubMesh sm = mesh.GetSubMesh(subMesh);
+    if (sm.indexCount == 0) return;
+    DrawItem& item = m_Items.emplace_back();
+    item.kind = DrawKind::Mesh;
+    item.shader = &shader;
+    item.material = material;
+    item.texture = texture;
+    item.mesh = &mesh;
+    item.indexStart = sm.indexStart;
+    item.indexCount = sm.indexCount;
+    item.instance = instance;
+    item.queue = queue;
+    item.sortingOrder = sortingOrder;
+    item.depth = DepthOf(Vector3(instance.model[3]));
+    item.cullBack = shader.cullBack();
+    item.instancing = material ? material->enableInstancing() : true;
+}
+
+DynamicVertex* RenderCollector::AllocateQuads(int quads, uint32_t& firstIndex) {
+    uint32_t base = static_cast<uint32_t>(m_Frame.vertices.size());
+    firstIndex = static_cast<uint32_t>(m_Frame.indices.size());
+    m_Frame.vertices.resize(m_Frame.vertices.size() + static_cast<size_t>(quads) * 4);
+    m_Frame.indices.reserve(m_Frame.indices.size() + static_cast<size_t>(quads) * 6);
+    for (int q = 0; q < quads; ++q) {
+        uint32_t v = base + static_cast<uint32_t>(q) * 4;
+        // Corners: 0 bottom-left, 1 top-left, 2 top-right, 3 bottom-right (clockwise seen from the front).
+        m_Frame.indices.insert(m_Frame.indices.end(), {v, v + 1, v + 2, v, v + 2, v + 3});
+    }
+    return m_Frame.vertices.data() + base;
+}
+
+uint32_t RenderCollector::AddGeometry(const DynamicVertex* vertices, size_t vertexCount, const uint32_t* indices,
+                                      size_t indexCount) {
+    uint32_t base = static_cast<uint32_t>(m_Frame.vertices.size());
+    uint32_t first = static_cast<uint32_t>(m_Frame.indices.size());
+    m_Frame.vertices.insert(m_Frame.vertices.end(), vertices, vertices + vertexCount);
+    m_Frame.indices.reserve(m_Frame.indices.size() + indexCount);
+    for (size_t i = 0; i < indexCount; ++i) m_Frame.indices.push_back(base + indices[i]);
+    return first;
+}
+
+void RenderCollector::AddDynamic(const Shader& shader, const Material* material, const Texture* texture,
+                                 const Matrix4x4& model, const Color& tint, uint32_t firstIndex, uint32_t indexCount,
+                                 int queue, int sortingOrder, float depth, const TextStyle* text) {
+    if (indexCount == 0) return;
+    DrawItem& item = m_Items.emplace_back();
+    item.kind = DrawKind::Dynamic;
+    item.shader = &shader;
+    item.material = material;
+    item.texture = texture;
+    item.indexStart = firstIndex;
+    item.indexCount = indexCount;
+    item.instance.model = model;
+    item.instance.color = tint.ToVector4();
+    item.queue = queue;
+    item.sortingOrder = sortingOrder;
+    item.depth = depth;
+    item.cullBack = false;
+    item.instancing = false;
+    if (text) item.text = *text;
+}
+
+void RenderCollector::AddBlobShadow(const Vector3& groundPoint, float radius, float opacity) {
+    if (radius <= 0.0f || opacity <= 0.0f) return;
+    DrawItem& item = m_Items.emplace_back();
+    item.kind = DrawKind::BlobShadow;
+    item.shader = nullptr;
+    item.instance.model = glm::translate(Matrix4x4(1.0f), groundPoint) * glm::scale(Matrix4x4(1.0f), Vector3(radius * 2.0f, 1.0f, radius * 2.0f));
+    item.instance.color = Vector4(0, 0, 0, opacity);
+    item.queue = RenderQueue::Geometry + 450;  // after opaque geometry, before transparent
+    item.depth = DepthOf(groundPoint);
+    item.cullBack = false;
+}
+
+}  // namespace eng

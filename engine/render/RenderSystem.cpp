@@ -1,0 +1,349 @@
+#include "engine/render/RenderSystem.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/platform/Screen.h"
+#include "engine/render/Camera.h"
+#include "engine/render/GlRenderDevice.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshBuilder.h"
+#include "engine/render/NullRenderDevice.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/Shader.h"
+#include "engine/render/Texture2D.h"
+#include "engine/resources/Resources.h"
+#include "engine/serialize/ContentCheck.h"
+#include "engine/text/Font.h"
+#include "engine/text/FontAtlas.h"
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+namespace eng {
+
+MR_REGISTER_SUBSYSTEM(RenderSystem, 900)
+
+namespace {
+// The content checker loads every material, mesh, texture and font of the store.
+const bool s_RenderContent = [] {
+    ContentCheck::RegisterFolder("Materials", Material::StaticType());
+    ContentCheck::RegisterFolder("Meshes", Mesh::StaticType());
+    ContentCheck::RegisterFolder("Textures", Texture2D::StaticType());
+    ContentCheck::RegisterFolder("Fonts", Font::StaticType());
+    return true;
+}();
+
+RenderSystem* s_Current = nullptr;
+
+std::shared_ptr<Texture2D> MakeSoftDisc() {
+    const int n = 64;
+    auto t = std::make_shared<Texture2D>(n, n);
+    for (int y = 0; y < n; ++y) {
+        for (int x = 0; x < n; ++x) {
+            float dx = (static_cast<float>(x) + 0.5f) / n * 2.0f - 1.0f;
+            float dy = (static_cast<float>(y) + 0.5f) / n * 2.0f - 1.0f;
+            float d = std::sqrt(dx * dx + dy * dy);
+            // A solid core that fades smoothly to nothing at the rim.
+            float a = std::clamp((1.0f - d) / 0.45f, 0.0f, 1.0f);
+            a = a * a * (3.0f - 2.0f * a);
+            t->SetPixel32(x, y, Color32(255, 255, 255, static_cast<uint8_t>(std::lround(a * 255.0f))));
+        }
+    }
+    t->SetWrapMode(TextureWrapMode::Clamp);
+    t->SetFilterMode(FilterMode::Bilinear);
+    t->SetName("SoftDisc");
+    t->Apply();
+    return t;
+}
+}  // namespace
+
+RenderSystem::RenderSystem(Engine& engine) : m_Engine(engine), m_Device(std::make_unique<NullRenderDevice>()) {
+    s_Current = this;
+    m_Quad = MeshBuilder::Quad(1.0f, 1.0f);
+    m_GroundQuad = MeshBuilder::Plane(1.0f, 1.0f);
+    m_White = Texture2D::CreateSolid(Color32(255, 255, 255, 255));
+    m_SoftDisc = MakeSoftDisc();
+    m_DefaultMaterial = std::make_shared<Material>();
+    m_DefaultMaterial->SetName("Default-Material");
+}
+
+RenderSystem::~RenderSystem() {
+    for (Renderer* r : m_Renderers) r->m_RegistryIndex = -1;
+    // The built-ins go while this is still current so the device forgets them, then the device.
+    m_Quad.reset();
+    m_GroundQuad.reset();
+    m_White.reset();
+    m_SoftDisc.reset();
+    m_DefaultMaterial.reset();
+    m_FontAtlas.reset();
+    s_Current = nullptr;
+    m_Device.reset();
+}
+
+RenderSystem* RenderSystem::Current() { return s_Current; }
+
+void RenderSystem::SetDevice(std::unique_ptr<RenderDevice> device) {
+    m_Device = device ? std::move(device) : std::make_unique<NullRenderDevice>();
+}
+
+bool RenderSystem::UseGlDevice(std::string& error) {
+    std::unique_ptr<GlRenderDevice> gl = GlRenderDevice::Create(error);
+    if (!gl) return false;
+    Log::Info("Renderer: {}", gl->description());
+    SetDevice(std::move(gl));
+    return true;
+}
+
+FontAtlas& RenderSystem::fontAtlas() {
+    if (!m_FontAtlas) {
+        m_FontAtlas = std::make_unique<FontAtlas>();
+        auto load = [](const char* path) -> std::shared_ptr<Font> {
+            std::string error;
+            auto f = std::dynamic_pointer_cast<Font>(Resources::LoadAsset(path, Font::StaticType(), &error));
+            if (!f) Log::Warning("Text: the font '{}' is missing ({})", path, error);
+            return f;
+        };
+        std::vector<std::shared_ptr<Font>> fallbacks;
+        if (auto jp = load("Fonts/VL-Gothic-Regular")) fallbacks.push_back(jp);
+        m_FontAtlas->SetFonts(load("Fonts/DejaVuSans"), load("Fonts/DejaVuSans-Bold"), std::move(fallbacks));
+    }
+    return *m_FontAtlas;
+}
+
+// ---- Registries ----
+
+void RenderSystem::Register(Renderer* r) {
+    if (r->m_RegistryIndex >= 0) return;
+    r->m_RegistryIndex = static_cast<int>(m_Renderers.size());
+    m_Renderers.push_back(r);
+}
+
+void RenderSystem::Unregister(Renderer* r) {
+    int i = r->m_RegistryIndex;
+    if (i < 0 || i >= static_cast<int>(m_Renderers.size()) || m_Renderers[static_cast<size_t>(i)] != r) return;
+    Renderer* last = m_Renderers.back();
+    m_Renderers[static_cast<size_t>(i)] = last;
+    last->m_RegistryIndex = i;
+    m_Renderers.pop_back();
+    r->m_RegistryIndex = -1;
+}
+
+void RenderSystem::RegisterCamera(Camera* c) {
+    if (std::find(m_Cameras.begin(), m_Cameras.end(), c) == m_Cameras.end()) m_Cameras.push_back(c);
+}
+void RenderSystem::UnregisterCamera(Camera* c) {
+    m_Cameras.erase(std::remove(m_Cameras.begin(), m_Cameras.end(), c), m_Cameras.end());
+}
+
+void RenderSystem::RegisterParticles(ParticleSystem* p) {
+    if (std::find(m_Particles.begin(), m_Particles.end(), p) == m_Particles.end()) m_Particles.push_back(p);
+}
+void RenderSystem::UnregisterParticles(ParticleSystem* p) {
+    m_Particles.erase(std::remove(m_Particles.begin(), m_Particles.end(), p), m_Particles.end());
+}
+
+void RenderSystem::ReleaseMesh(const Mesh& mesh) {
+    if (m_Device) m_Device->ReleaseMesh(mesh.GetInstanceID());
+}
+void RenderSystem::ReleaseTexture(const Texture& texture) {
+    if (m_Device) m_Device->ReleaseTexture(texture.GetInstanceID());
+}
+
+// ---- Particles ----
+
+void RenderSystem::PostLateUpdate() {
+    // Handlers of a system's stop may switch other systems on or off: walk a snapshot.
+    m_ParticleSnapshot.clear();
+    for (ParticleSystem* p : m_Particles) m_ParticleSnapshot.emplace_back(p);
+    float dt = Time::deltaTime();
+    for (Ref<ParticleSystem>& p : m_ParticleSnapshot)
+        if (p && p->isActiveAndEnabled()) p->Simulate(dt);
+    m_ParticleSnapshot.clear();
+}
+
+// ---- Frame ----
+
+void RenderSystem::Render() {
+    m_RenderedFrame = m_Engine.time().frameCount;
+    m_Frame.Clear();
+    m_Stats = {};
+    m_Frame.width = Screen::width();
+    m_Frame.height = Screen::height();
+    m_Frame.lighting = m_Lighting;
+    m_CameraOrder.clear();
+    for (Camera* c : m_Cameras)
+        if (c->isActiveAndEnabled()) m_CameraOrder.push_back(c);
+    std::stable_sort(m_CameraOrder.begin(), m_CameraOrder.end(),
+                     [](Camera* a, Camera* b) { return a->depth() < b->depth(); });
+    for (Camera* c : m_CameraOrder) RenderCamera(*c);
+    AddOverlayPass();
+    m_Stats.views = static_cast<int>(m_Frame.views.size());
+    m_Device->Submit(m_Frame);
+}
+
+void RenderSystem::RenderCamera(Camera& camera) {
+    ViewPass pass;
+    pass.view = camera.worldToCameraMatrix();
+    pass.projection = camera.projectionMatrix();
+    pass.viewProjection = pass.projection * pass.view;
+    pass.cameraPosition = camera.transform()->position();
+    pass.pixelRect = camera.pixelRect();
+    pass.clear = camera.clearFlags();
+    pass.background = camera.backgroundColor();
+    pass.lit = true;
+    if (pass.pixelRect.width <= 0 || pass.pixelRect.height <= 0) return;
+
+    m_Items.clear();
+    RenderCollector collector(m_Frame, m_Items, pass.view, pass.viewProjection, pass.cameraPosition,
+                              camera.transform()->rotation());
+    int mask = camera.cullingMask();
+    for (size_t i = 0; i < m_Renderers.size(); ++i) {
+        Renderer* r = m_Renderers[i];
+        int layer = r->gameObject()->layer();
+        if (layer >= 0 && layer < 32 && !(mask & (1 << layer))) continue;
+        if (!collector.IsVisible(r->bounds())) {
+            ++m_Stats.culled;
+            continue;
+        }
+        r->m_VisibleFrame = m_RenderedFrame;
+        ++m_Stats.renderers;
+        r->Collect(collector);
+    }
+    BuildBatches(pass, m_Items);
+    m_Frame.views.push_back(pass);
+}
+
+void RenderSystem::BuildBatches(ViewPass& pass, std::vector<DrawItem>& items) {
+    pass.firstBatch = static_cast<uint32_t>(m_Frame.batches.size());
+    m_Order.resize(items.size());
+    for (size_t i = 0; i < items.size(); ++i) m_Order[i] = static_cast<uint32_t>(i);
+    std::stable_sort(m_Order.begin(), m_Order.end(), [&](uint32_t ia, uint32_t ib) {
+        const DrawItem& a = items[ia];
+        const DrawItem& b = items[ib];
+        if (a.queue != b.queue) return a.queue < b.queue;
+        if (a.queue < 2500) {
+            // Opaque: group what can be instanced together, then front to back.
+            if (a.kind != b.kind) return a.kind < b.kind;
+            if (a.shader != b.shader) return a.shader < b.shader;
+            if (a.material != b.material) return a.material < b.material;
+            if (a.mesh != b.mesh) return a.mesh < b.mesh;
+            if (a.indexStart != b.indexStart) return a.indexStart < b.indexStart;
+            if (a.texture != b.texture) return a.texture < b.texture;
+            return a.depth < b.depth;
+        }
+        // Transparent: by sorting order, then back to front.
+        if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
+        return a.depth > b.depth;
+    });
+
+    DrawBatch* current = nullptr;
+    const DrawItem* currentItem = nullptr;
+    for (uint32_t idx : m_Order) {
+        const DrawItem& it = items[idx];
+        bool merge = current && currentItem && it.instancing && currentItem->instancing && it.kind != DrawKind::Dynamic &&
+                     it.kind == currentItem->kind && it.shader == currentItem->shader &&
+                     it.material == currentItem->material && it.mesh == currentItem->mesh &&
+                     it.indexStart == currentItem->indexStart && it.indexCount == currentItem->indexCount &&
+                     it.texture == currentItem->texture && it.cullBack == currentItem->cullBack;
+        if (merge) {
+            m_Frame.instances.push_back(it.instance);
+            ++current->instanceCount;
+            continue;
+        }
+        DrawBatch& b = m_Frame.batches.emplace_back();
+        b.kind = it.kind;
+        b.shader = it.shader;
+        b.material = it.material;
+        b.texture = it.texture;
+        b.mesh = it.kind == DrawKind::BlobShadow ? m_GroundQuad.get() : it.mesh;
+        b.indexStart = it.indexStart;
+        b.indexCount = it.kind == DrawKind::BlobShadow ? static_cast<uint32_t>(m_GroundQuad->indices.size()) : it.indexCount;
+        b.firstInstance = static_cast<uint32_t>(m_Frame.instances.size());
+        b.instanceCount = 1;
+        b.cullBack = it.cullBack;
+        b.text = it.text;
+        if (it.kind == DrawKind::BlobShadow) {
+            b.shader = Shader::Find("Transparent");
+            b.texture = m_SoftDisc.get();
+        }
+        m_Frame.instances.push_back(it.instance);
+        current = &b;
+        currentItem = &it;
+    }
+    pass.batchCount = static_cast<uint32_t>(m_Frame.batches.size()) - pass.firstBatch;
+    for (uint32_t i = pass.firstBatch; i < m_Frame.batches.size(); ++i) {
+        const DrawBatch& b = m_Frame.batches[i];
+        ++m_Stats.drawCalls;
+        m_Stats.instances += static_cast<int>(b.instanceCount);
+        m_Stats.triangles += static_cast<int>(b.indexCount / 3 * b.instanceCount);
+    }
+}
+
+void RenderSystem::DrawScreenGeometry(const DynamicVertex* vertices, size_t vertexCount, const uint32_t* indices,
+                                      size_t indexCount, const Texture* texture, const TextStyle* text,
+                                      BlendMode blend) {
+    if (!vertices || !indices || vertexCount == 0 || indexCount == 0) return;
+    uint32_t base = static_cast<uint32_t>(m_OverlayVertices.size());
+    uint32_t first = static_cast<uint32_t>(m_OverlayIndices.size());
+    m_OverlayVertices.insert(m_OverlayVertices.end(), vertices, vertices + vertexCount);
+    for (size_t i = 0; i < indexCount; ++i) m_OverlayIndices.push_back(base + indices[i]);
+    DrawItem& item = m_OverlayItems.emplace_back();
+    item.kind = DrawKind::Dynamic;
+    item.shader = text ? Shader::Find("Text") : Shader::Find(blend == BlendMode::Additive ? "Additive" : "Transparent");
+    item.texture = texture;
+    item.indexStart = first;
+    item.indexCount = static_cast<uint32_t>(indexCount);
+    item.cullBack = false;
+    item.instancing = false;
+    if (text) item.text = *text;
+}
+
+void RenderSystem::AddOverlayPass() {
+    if (m_OverlayItems.empty()) return;
+    ViewPass pass;
+    float w = static_cast<float>(m_Frame.width), h = static_cast<float>(m_Frame.height);
+    pass.projection = glm::ortho(0.0f, w, 0.0f, h, -1.0f, 1.0f);
+    pass.viewProjection = pass.projection;
+    pass.pixelRect = Rect(0, 0, w, h);
+    pass.clear = CameraClearFlags::Depth;
+    pass.lit = false;
+    pass.firstBatch = static_cast<uint32_t>(m_Frame.batches.size());
+    uint32_t vbase = static_cast<uint32_t>(m_Frame.vertices.size());
+    uint32_t ibase = static_cast<uint32_t>(m_Frame.indices.size());
+    m_Frame.vertices.insert(m_Frame.vertices.end(), m_OverlayVertices.begin(), m_OverlayVertices.end());
+    for (uint32_t i : m_OverlayIndices) m_Frame.indices.push_back(vbase + i);
+    for (const DrawItem& it : m_OverlayItems) {
+        DrawBatch& b = m_Frame.batches.emplace_back();
+        b.kind = DrawKind::Dynamic;
+        b.shader = it.shader;
+        b.texture = it.texture;
+        b.indexStart = ibase + it.indexStart;
+        b.indexCount = it.indexCount;
+        b.firstInstance = static_cast<uint32_t>(m_Frame.instances.size());
+        b.instanceCount = 1;
+        b.cullBack = false;
+        b.text = it.text;
+        m_Frame.instances.push_back(InstanceData{});
+        ++m_Stats.drawCalls;
+        m_Stats.triangles += static_cast<int>(it.indexCount / 3);
+    }
+    pass.batchCount = static_cast<uint32_t>(m_Frame.batches.size()) - pass.firstBatch;
+    m_Frame.views.push_back(pass);
+    m_OverlayItems.clear();
+    m_OverlayVertices.clear();
+    m_OverlayIndices.clear();
+}
+
+bool RenderSystem::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) {
+    width = m_Frame.width > 0 ? m_Frame.width : Screen::width();
+    height = m_Frame.height > 0 ? m_Frame.height : Screen::height();
+    return m_Device->ReadPixels(0, 0, width, height, rgba);
+}
+
+}  // namespace eng

@@ -1,0 +1,130 @@
+#pragma once
+// eng::RenderSystem: the engine's rendering module. Every frame (its Render step, after the deferred
+// destroys) it draws each enabled camera in depth order: it collects the renderers of the camera's
+// layers that touch its view, sorts opaque draws by shader, material and mesh (front to back) and
+// transparent draws back to front, merges identical mesh + material draws into instanced batches, and
+// hands the frame to its device. Screen overlays submitted during the frame are drawn last.
+//
+// Headless engines (and engines without a GL context) use the null device: the frame is still built,
+// so statistics and component state are the same; nothing is drawn. Particle systems are simulated
+// here too (after LateUpdate), in headless runs as well.
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+#include "engine/core/Subsystem.h"
+#include "engine/render/RenderCollector.h"
+#include "engine/render/RenderDevice.h"
+#include "engine/render/RenderFrame.h"
+#include "engine/render/Shader.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace eng {
+
+class Camera;
+class Engine;
+class FontAtlas;
+class Material;
+class Mesh;
+class ParticleSystem;
+class Renderer;
+class Texture;
+class Texture2D;
+
+class RenderSystem : public Subsystem {
+public:
+    explicit RenderSystem(Engine& engine);
+    ~RenderSystem() override;
+    // The render system of the running engine, or null.
+    static RenderSystem* Current();
+
+    void PostLateUpdate() override;
+    void Render() override;
+
+    // ---- Device ----
+    // Replaces the device (null: the null device). GPU copies of the old device are dropped.
+    void SetDevice(std::unique_ptr<RenderDevice> device);
+    RenderDevice& device() { return *m_Device; }
+    // Whether frames are really drawn.
+    bool hasGpu() const { return !m_Device->isNull(); }
+    // Switches to the OpenGL ES 3 device on the GL context current on this thread.
+    bool UseGlDevice(std::string& error);
+
+    // ---- Frame results ----
+    // Statistics of the last rendered frame.
+    const FrameStats& stats() const { return m_Stats; }
+    // The engine frame last rendered (-1 before the first).
+    int64_t renderedFrame() const { return m_RenderedFrame; }
+    // The last frame as handed to the device (tests inspect batches).
+    const FrameData& lastFrame() const { return m_Frame; }
+    // Reads the pixels of the frame just drawn (RGBA, rows from the bottom). False without a GPU.
+    bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height);
+
+    // Scene light, ambient and fog.
+    LightingSettings& lighting() { return m_Lighting; }
+
+    // ---- Screen overlays ----
+    // Geometry in screen pixels (origin bottom-left) drawn after every camera of this frame, in
+    // submission order. Indices are relative to the given vertices. Submit before the Render step (in
+    // PostLateUpdate or a module whose Render runs earlier); the list is emptied after each frame.
+    void DrawScreenGeometry(const DynamicVertex* vertices, size_t vertexCount, const uint32_t* indices,
+                            size_t indexCount, const Texture* texture, const TextStyle* text = nullptr,
+                            BlendMode blend = BlendMode::Alpha);
+
+    // ---- Built-in resources ----
+    // A 1×1 quad in XY facing -Z (sprites), a flat disc quad in XZ (shadows).
+    const Mesh& quadMesh() const { return *m_Quad; }
+    const Mesh& groundQuadMesh() const { return *m_GroundQuad; }
+    // Opaque white; a soft round spot (particles, blob shadows).
+    const std::shared_ptr<Texture2D>& whiteTexture() const { return m_White; }
+    const std::shared_ptr<Texture2D>& softDiscTexture() const { return m_SoftDisc; }
+    // The glyph atlas of world and canvas text over the built-in fonts (made on first use).
+    FontAtlas& fontAtlas();
+    // The material of renderers whose slot is set but was never given one.
+    const std::shared_ptr<Material>& defaultMaterial() const { return m_DefaultMaterial; }
+
+    // ---- Registries (components call these) ----
+    void Register(Renderer* r);
+    void Unregister(Renderer* r);
+    void RegisterCamera(Camera* c);
+    void UnregisterCamera(Camera* c);
+    const std::vector<Camera*>& cameras() const { return m_Cameras; }
+    void RegisterParticles(ParticleSystem* p);
+    void UnregisterParticles(ParticleSystem* p);
+    int rendererCount() const { return static_cast<int>(m_Renderers.size()); }
+    void ReleaseMesh(const Mesh& mesh);
+    void ReleaseTexture(const Texture& texture);
+
+private:
+    void RenderCamera(Camera& camera);
+    void BuildBatches(ViewPass& pass, std::vector<DrawItem>& items);
+    void AddOverlayPass();
+
+    Engine& m_Engine;
+    std::unique_ptr<RenderDevice> m_Device;
+    std::vector<Renderer*> m_Renderers;
+    std::vector<Camera*> m_Cameras;
+    std::vector<ParticleSystem*> m_Particles;
+    std::vector<Ref<ParticleSystem>> m_ParticleSnapshot;
+    std::vector<Camera*> m_CameraOrder;
+    std::vector<DrawItem> m_Items;
+    std::vector<uint32_t> m_Order;
+    FrameData m_Frame;
+    FrameStats m_Stats;
+    LightingSettings m_Lighting;
+    int64_t m_RenderedFrame = -1;
+
+    std::vector<DrawItem> m_OverlayItems;
+    std::vector<DynamicVertex> m_OverlayVertices;
+    std::vector<uint32_t> m_OverlayIndices;
+
+    std::shared_ptr<Mesh> m_Quad;
+    std::shared_ptr<Mesh> m_GroundQuad;
+    std::shared_ptr<Texture2D> m_White;
+    std::shared_ptr<Texture2D> m_SoftDisc;
+    std::shared_ptr<Material> m_DefaultMaterial;
+    std::unique_ptr<FontAtlas> m_FontAtlas;
+};
+
+}  // namespace eng

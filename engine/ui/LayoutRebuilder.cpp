@@ -1,0 +1,110 @@
+#include "engine/ui/LayoutRebuilder.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/ui/ContentSizeFitter.h"
+#include "engine/ui/ILayoutController.h"
+#include "engine/ui/ILayoutElement.h"
+#include "engine/ui/LayoutElement.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace eng {
+
+namespace {
+
+bool Usable(Component* c) {
+    return c->enabled();
+}
+
+void CalcInput(Transform* t, int axis) {
+    GameObject* go = t->gameObject();
+    if (!go->activeInHierarchy()) return;
+    for (Transform* c : t->children()) CalcInput(c, axis);
+    for (Component* c : go->components()) {
+        if (!Usable(c)) continue;
+        if (auto* e = dynamic_cast<ILayoutElement*>(c)) {
+            if (axis == 0)
+                e->CalculateLayoutInputHorizontal();
+            else
+                e->CalculateLayoutInputVertical();
+        }
+    }
+}
+
+void SetLayout(Transform* t, int axis) {
+    GameObject* go = t->gameObject();
+    if (!go->activeInHierarchy()) return;
+    // Controllers of the object's own size first (fitters), then those of its children (groups).
+    for (int pass = 0; pass < 2; ++pass) {
+        for (Component* c : go->components()) {
+            if (!Usable(c)) continue;
+            auto* ctl = dynamic_cast<ILayoutController*>(c);
+            if (!ctl) continue;
+            bool self = dynamic_cast<ContentSizeFitter*>(c) != nullptr;
+            if (self != (pass == 0)) continue;
+            if (axis == 0)
+                ctl->SetLayoutHorizontal();
+            else
+                ctl->SetLayoutVertical();
+        }
+    }
+    for (Transform* c : t->children()) SetLayout(c, axis);
+}
+
+template <class F>
+float Property(const RectTransform* rect, F&& get, float fallback) {
+    if (!rect) return fallback;
+    float value = fallback;
+    int best = std::numeric_limits<int>::min();
+    for (Component* c : rect->gameObject()->components()) {
+        if (!Usable(c)) continue;
+        auto* e = dynamic_cast<ILayoutElement*>(c);
+        if (!e) continue;
+        if (auto* le = dynamic_cast<LayoutElement*>(c); le && le->ignoreLayout()) continue;
+        float v = get(*e);
+        if (v < 0) continue;
+        int p = e->layoutPriority();
+        if (p > best) {
+            best = p;
+            value = v;
+        } else if (p == best && v > value) {
+            value = v;
+        }
+    }
+    return value;
+}
+
+}  // namespace
+
+void LayoutRebuilder::Rebuild(RectTransform* root) {
+    if (!root) return;
+    CalcInput(root, 0);
+    SetLayout(root, 0);
+    CalcInput(root, 1);
+    SetLayout(root, 1);
+}
+
+float LayoutRebuilder::GetMinSize(const RectTransform* rect, int axis) {
+    return axis == 0 ? Property(rect, [](const ILayoutElement& e) { return e.minWidth(); }, 0.0f)
+                     : Property(rect, [](const ILayoutElement& e) { return e.minHeight(); }, 0.0f);
+}
+
+float LayoutRebuilder::GetPreferredSize(const RectTransform* rect, int axis) {
+    float pref = axis == 0 ? Property(rect, [](const ILayoutElement& e) { return e.preferredWidth(); }, 0.0f)
+                           : Property(rect, [](const ILayoutElement& e) { return e.preferredHeight(); }, 0.0f);
+    return std::max(GetMinSize(rect, axis), pref);
+}
+
+float LayoutRebuilder::GetFlexibleSize(const RectTransform* rect, int axis) {
+    return axis == 0 ? Property(rect, [](const ILayoutElement& e) { return e.flexibleWidth(); }, 0.0f)
+                     : Property(rect, [](const ILayoutElement& e) { return e.flexibleHeight(); }, 0.0f);
+}
+
+bool LayoutRebuilder::IgnoresLayout(const RectTransform* rect) {
+    for (Component* c : rect->gameObject()->components())
+        if (auto* le = dynamic_cast<LayoutElement*>(c); le && le->enabled() && le->ignoreLayout()) return true;
+    return false;
+}
+
+}  // namespace eng

@@ -1,0 +1,21 @@
+#pragma once
+// eng::LayoutRebuilder: runs the layout of a canvas tree: every layout element's horizontal input is
+// computed bottom-up, every controller sets widths top-down, then the same for heights (which may
+// depend on widths). Inactive objects and disabled components take no part.
+#include "engine/ui/RectTransform.h"
+
+namespace eng {
+
+class LayoutRebuilder {
+public:
+    static void Rebuild(RectTransform* root);
+    // Minimum, preferred and flexible size of a rectangle along an axis (0 horizontal, 1 vertical),
+    // from its layout elements (the highest priority wins; preferred is at least the minimum).
+    static float GetMinSize(const RectTransform* rect, int axis);
+    static float GetPreferredSize(const RectTransform* rect, int axis);
+    static float GetFlexibleSize(const RectTransform* rect, int axis);
+    // Whether a child takes part in its parent's layout group.
+    static bool IgnoresLayout(const RectTransform* rect);
+};
+
+}  // namespace eng

@@ -1,0 +1,42 @@
+#pragma once
+// GameInput: the drag reader the player group steers with. Reads the primary pointer (the mouse, or the
+// first finger on a touch screen) once per frame and reports the drag since the previous frame in
+// inches. Inactive until its owner switches it on; while inactive both positions follow the pointer, so
+// switching on during a hold causes no jump.
+#include "engine/core/Math.h"
+
+class GameInput {
+public:
+    // Density assumed when the screen reports none: the screen's shorter side is taken as this many
+    // inches wide (a phone held upright), so a drag across the screen feels the same on every screen.
+    static constexpr float FALLBACK_SCREEN_SHORT_SIDE_INCHES = 2.7f;
+    // Density assumed when neither the density nor the screen size is known (the usual baseline).
+    static constexpr float FALLBACK_DPI = 160.0f;
+
+    // Reads the pointer; the owner calls it once per frame before using the values.
+    void InputUpdate();
+    // The drag of this frame in inches; zero when not held and in the frame of the press.
+    eng::Vector2 GetDelta() const;
+
+    // The screen density used to turn pixels into inches: the reported one, or the fallback above.
+    static float ScreenDpi();
+
+    bool IsTap() const { return m_isTap; }                               // held this frame
+    bool IsTapDown() const { return m_isTapDown; }                       // went down this frame
+    bool IsTapUp() const { return m_isTapUp; }                           // went up this frame
+    const eng::Vector3& TapPos() const { return m_tapPos; }              // position while held
+    const eng::Vector3& BeforeTapPos() const { return m_beforeTapPos; }  // TapPos of the last frame
+    const eng::Vector3& TapDownPos() const { return m_tapDownPos; }      // where the pointer went down
+    // Input is read only while active; the owner switches it.
+    bool IsActive() const { return m_isActive; }
+    void SetIsActive(bool isActive) { m_isActive = isActive; }
+
+private:
+    bool m_isTap = false;
+    bool m_isTapDown = false;
+    bool m_isTapUp = false;
+    eng::Vector3 m_tapPos{0.0f};
+    eng::Vector3 m_beforeTapPos{0.0f};
+    eng::Vector3 m_tapDownPos{0.0f};
+    bool m_isActive = false;
+};

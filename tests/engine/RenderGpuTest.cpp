@@ -1,0 +1,210 @@
+// Drawing for real with the offscreen video driver (EGL, Mesa llvmpipe): pixels of a tinted box, the
+// instanced draw of 300 identical boxes, world text and the screenshot file. Skipped when no GL ES 3
+// context can be made on this machine.
+#include "engine/core/Engine.h"
+#include "engine/platform/Screen.h"
+#include "engine/platform/Window.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshBuilder.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Screenshot.h"
+#include "engine/render/Shader.h"
+#include "engine/render/TextMesh.h"
+#include "engine/render/Texture2D.h"
+#include "tests/EngineFixture.h"
+
+#include <stb_image.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+constexpr int kSize = 64;
+
+class RenderGpuTest : public testing::Test {
+protected:
+    void SetUp() override {
+        window = eng::Window::Create();
+        eng::WindowConfig wc;
+        wc.width = kSize;
+        wc.height = kSize;
+        wc.resizable = false;
+        wc.highDensity = false;
+        wc.offscreen = true;
+        std::string error;
+        if (!window->Open(wc, error)) GTEST_SKIP() << "no GL context: " << error;
+        eng::EngineConfig cfg = test::HeadlessConfig();
+        cfg.headless = false;
+        engine = std::make_unique<eng::Engine>(cfg);
+        ASSERT_TRUE(engine->Start());
+        window->SyncScreen();
+        rs = engine->GetSubsystem<eng::RenderSystem>();
+        ASSERT_NE(rs, nullptr);
+        if (!rs->UseGlDevice(error)) GTEST_SKIP() << "no GL ES 3 device: " << error;
+        ASSERT_TRUE(rs->hasGpu());
+        eng::Screen::SetSize(kSize, kSize);
+
+        auto* cam = eng::GameObject::Create("Camera");
+        cam->transform()->SetPosition({0, 0, -5});
+        camera = cam->AddComponent<eng::Camera>();
+        camera->SetBackgroundColor(eng::Color(0, 0, 1, 1));
+        camera->SetFieldOfView(60);
+        unlit = std::make_shared<eng::Material>(eng::Shader::Find("Unlit"));
+        box = eng::MeshBuilder::Box();
+    }
+    void TearDown() override {
+        engine.reset();  // the GL device goes while its context is still current
+        window.reset();
+    }
+    eng::MeshRenderer* AddBox(const eng::Vector3& pos, float scale, std::shared_ptr<eng::Material> m) {
+        auto* go = eng::GameObject::Create("Box");
+        go->transform()->SetPosition(pos);
+        go->transform()->SetLocalScale(eng::Vector3(scale));
+        go->AddComponent<eng::MeshFilter>()->SetSharedMesh(box);
+        auto* r = go->AddComponent<eng::MeshRenderer>();
+        r->SetSharedMaterial(std::move(m));
+        return r;
+    }
+    // Draws a frame and reads it back.
+    void Draw() {
+        engine->Step();
+        int w = 0, h = 0;
+        ASSERT_TRUE(rs->ReadPixels(pixels, w, h));
+        ASSERT_EQ(w, kSize);
+        ASSERT_EQ(h, kSize);
+    }
+    eng::Color32 Pixel(int x, int y) const {
+        const uint8_t* p = &pixels[static_cast<size_t>((y * kSize + x) * 4)];
+        return {p[0], p[1], p[2], p[3]};
+    }
+    static void ExpectNear(const eng::Color32& got, const eng::Color32& want, int tolerance, const char* what) {
+        EXPECT_NEAR(got.r, want.r, tolerance) << what;
+        EXPECT_NEAR(got.g, want.g, tolerance) << what;
+        EXPECT_NEAR(got.b, want.b, tolerance) << what;
+    }
+
+    std::unique_ptr<eng::Window> window;
+    std::unique_ptr<eng::Engine> engine;
+    eng::RenderSystem* rs = nullptr;
+    eng::Camera* camera = nullptr;
+    std::shared_ptr<eng::Material> unlit;
+    std::shared_ptr<eng::Mesh> box;
+    std::vector<uint8_t> pixels;
+};
+
+TEST_F(RenderGpuTest, TintedBoxCoversTheCentreOnTheClearColour) {
+    eng::MeshRenderer* r = AddBox({0, 0, 0}, 2.0f, unlit);
+    eng::MaterialPropertyBlock block;
+    block.SetColor(eng::ShaderID::BaseColor, eng::Color(1, 0.5f, 0, 1));
+    r->SetPropertyBlock(&block);
+    Draw();
+    ExpectNear(Pixel(kSize / 2, kSize / 2), {255, 128, 0, 255}, 2, "the box's tint");
+    ExpectNear(Pixel(2, 2), {0, 0, 255, 255}, 1, "clear colour in the corner");
+    ExpectNear(Pixel(kSize - 3, kSize - 3), {0, 0, 255, 255}, 1, "clear colour in the corner");
+    EXPECT_EQ(unlit->color(), eng::Color::White()) << "the block left the material alone";
+}
+
+TEST_F(RenderGpuTest, LitBoxFacingTheCameraIsShadedButKeepsItsHue) {
+    auto lit = std::make_shared<eng::Material>(eng::Shader::Find("Lit"));
+    lit->SetColor(eng::Color(0, 1, 0, 1));
+    AddBox({0, 0, 0}, 2.0f, lit);
+    Draw();
+    eng::Color32 c = Pixel(kSize / 2, kSize / 2);
+    EXPECT_GT(c.g, 100);
+    EXPECT_LT(c.r, 40);
+    EXPECT_LT(c.b, 40);
+}
+
+TEST_F(RenderGpuTest, ObjectsToTheRightAndAboveLandThereOnScreen) {
+    auto red = std::make_shared<eng::Material>(eng::Shader::Find("Unlit"));
+    red->SetColor(eng::Color::Red());
+    AddBox({1.5f, 1.5f, 0}, 0.8f, red);
+    Draw();
+    eng::Vector3 sp = camera->WorldToScreenPoint({1.5f, 1.5f, 0});
+    EXPECT_GT(sp.x, kSize / 2);
+    EXPECT_GT(sp.y, kSize / 2) << "screen y grows upwards";
+    EXPECT_FLOAT_EQ(sp.z, 5.0f);
+    ExpectNear(Pixel(static_cast<int>(sp.x), static_cast<int>(sp.y)), {255, 0, 0, 255}, 2, "box where projected");
+    ExpectNear(Pixel(kSize / 4, kSize / 4), {0, 0, 255, 255}, 1, "lower left is empty");
+}
+
+TEST_F(RenderGpuTest, TexturedQuadSamplesItsBaseMapWithTiling) {
+    auto tex = std::make_shared<eng::Texture2D>(2, 1);
+    tex->SetPixel32(0, 0, {255, 0, 0, 255});
+    tex->SetPixel32(1, 0, {0, 255, 0, 255});
+    tex->SetFilterMode(eng::FilterMode::Point);
+    tex->Apply();
+    auto m = std::make_shared<eng::Material>(eng::Shader::Find("Unlit"));
+    m->SetMainTexture(tex);
+    auto* go = eng::GameObject::Create("Quad");
+    go->transform()->SetLocalScale({6, 6, 1});
+    go->AddComponent<eng::MeshFilter>()->SetSharedMesh(eng::MeshBuilder::Quad());
+    auto* r = go->AddComponent<eng::MeshRenderer>();
+    r->SetSharedMaterial(m);
+    Draw();
+    ExpectNear(Pixel(kSize / 4, kSize / 2), {255, 0, 0, 255}, 1, "left half: texel 0");
+    ExpectNear(Pixel(3 * kSize / 4, kSize / 2), {0, 255, 0, 255}, 1, "right half: texel 1");
+    // Twice across: the left quarter of the quad shows both texels.
+    eng::MaterialPropertyBlock b;
+    b.SetVector(eng::ShaderID::BaseMapST, {2, 1, 0, 0});
+    r->SetPropertyBlock(&b, 0);
+    Draw();
+    ExpectNear(Pixel(3 * kSize / 8 + 1, kSize / 2), {0, 255, 0, 255}, 1, "second texel of the first repeat");
+}
+
+TEST_F(RenderGpuTest, ThreeHundredIdenticalBoxesTakeOneDrawCall) {
+    auto m = std::make_shared<eng::Material>(eng::Shader::Find("Lit"));
+    AddBox({0, 0, 0}, 0.1f, m);
+    Draw();
+    int one = rs->stats().drawCalls;
+    for (int i = 1; i < 300; ++i) {
+        eng::MeshRenderer* r = AddBox({(i % 20 - 10) * 0.25f, (i / 20 - 7) * 0.25f, 0}, 0.1f, m);
+        eng::MaterialPropertyBlock b;
+        b.SetColor(eng::ShaderID::BaseColor, eng::Color(i / 300.0f, 1, 0, 1));
+        r->SetPropertyBlock(&b);  // own colours still batch
+    }
+    Draw();
+    EXPECT_EQ(rs->stats().drawCalls, one);
+    EXPECT_EQ(rs->stats().instances, 300);
+    EXPECT_EQ(rs->stats().triangles, 300 * 12);
+}
+
+TEST_F(RenderGpuTest, WorldTextDrawsItsColourFromTheGlyphAtlas) {
+    camera->SetBackgroundColor(eng::Color::Black());
+    auto* go = eng::GameObject::Create("Label");
+    auto* t = go->AddComponent<eng::TextMesh>();
+    t->SetText("\xE2\x96\xA0");  // a solid square: every pixel inside is face colour
+    t->SetFontSize(40);          // a 4-unit em
+    t->SetColor(eng::Color(1, 1, 0, 1));
+    t->ForceMeshUpdate();
+    if (!t->missingCharacters().empty()) GTEST_SKIP() << "the built-in fonts are not in the store";
+    Draw();
+    ExpectNear(Pixel(kSize / 2, kSize / 2), {255, 255, 0, 255}, 8, "glyph face");
+    ExpectNear(Pixel(1, 1), {0, 0, 0, 255}, 1, "outside the glyph");
+}
+
+TEST_F(RenderGpuTest, ScreenshotWritesThePngOfTheFrame) {
+    AddBox({0, 0, 0}, 2.0f, unlit);
+    engine->Step();
+    std::string file = test::TempDir() + "/shot.png";
+    std::string error;
+    ASSERT_TRUE(eng::Screenshot::Capture(file, error)) << error;
+    int w = 0, h = 0, n = 0;
+    unsigned char* px = stbi_load(file.c_str(), &w, &h, &n, 4);
+    ASSERT_NE(px, nullptr);
+    EXPECT_EQ(w, kSize);
+    EXPECT_EQ(h, kSize);
+    // Top-left of the file is the top-left of the screen: the clear colour.
+    EXPECT_EQ(px[2], 255);
+    size_t mid = static_cast<size_t>((kSize / 2 * kSize + kSize / 2) * 4);
+    EXPECT_EQ(px[mid], 255);
+    EXPECT_EQ(px[mid + 1], 255);
+    stbi_image_free(px);
+}
+
+}  // namespace

@@ -1,0 +1,324 @@
+// Particle systems: emission by rate and bursts, looping and one-shot runs, Play / Stop / Clear, the
+// stop action that reports the end once the last particle is gone, start values, simulation space
+// and scale, and visual-effect parameters driving them.
+#include "engine/core/Gradient.h"
+#include "engine/render/Camera.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/VisualEffect.h"
+#include "engine/serialize/Reflect.h"
+#include "tests/EngineFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using PS = eng::ParticleSystem;
+
+class ParticleTest : public test::EngineTest {
+protected:
+    // A system on a new inactive object, set up by `setup`, then switched on.
+    PS* Make(const std::function<void(PS&)>& setup, eng::Transform* parent = nullptr) {
+        auto* go = eng::GameObject::Create("Particles", parent);
+        go->SetActive(false);
+        PS* ps = go->AddComponent<PS>();
+        setup(*ps);
+        go->SetActive(true);
+        return ps;
+    }
+    // One burst of `count` particles living `life` seconds, not looping.
+    static void Burst(PS& p, int count, float life) {
+        p.main().loop = false;
+        p.main().duration = 0.5f;
+        p.main().startLifetime = life;
+        p.main().startSpeed = 0.0f;
+        p.emission().rateOverTime = 0.0f;
+        p.emission().bursts = {PS::Burst{}};
+        p.emission().bursts[0].count = static_cast<float>(count);
+    }
+    void Seconds(float s) { Frames(static_cast<int>(s * 60.0f + 0.5f)); }
+};
+
+TEST_F(ParticleTest, RateOverTimeEmitsThatManyPerSecond) {
+    PS* ps = Make([](PS& p) {
+        p.emission().rateOverTime = 30.0f;
+        p.main().startLifetime = 10.0f;
+    });
+    Seconds(1.0f);
+    EXPECT_NEAR(ps->particleCount(), 30, 1);
+    EXPECT_TRUE(ps->isPlaying());
+}
+
+TEST_F(ParticleTest, BurstsFireAtTheirTimeAndRepeatPerCycle) {
+    PS* ps = Make([](PS& p) {
+        p.main().duration = 2.0f;
+        p.main().startLifetime = 10.0f;
+        p.emission().rateOverTime = 0.0f;
+        PS::Burst b;
+        b.time = 0.5f;
+        b.count = 5.0f;
+        b.cycleCount = 3;
+        b.repeatInterval = 0.25f;
+        p.emission().bursts = {b};
+    });
+    Seconds(0.4f);
+    EXPECT_EQ(ps->particleCount(), 0);
+    Seconds(0.2f);
+    EXPECT_EQ(ps->particleCount(), 5);
+    Seconds(0.5f);
+    EXPECT_EQ(ps->particleCount(), 15) << "three cycles";
+    Seconds(0.8f);
+    EXPECT_EQ(ps->particleCount(), 15) << "no more until the loop comes round";
+    Seconds(0.6f);
+    EXPECT_EQ(ps->particleCount(), 20) << "the next loop's first cycle";
+}
+
+TEST_F(ParticleTest, MaxParticlesCapsEmission) {
+    PS* ps = Make([](PS& p) {
+        Burst(p, 500, 5.0f);
+        p.main().maxParticles = 40;
+    });
+    Frames(2);
+    EXPECT_EQ(ps->particleCount(), 40);
+}
+
+TEST_F(ParticleTest, OneShotRunStopsEmittingAndReportsOnceWhenTheLastParticleDies) {
+    int stops = 0;
+    PS* ps = Make([&](PS& p) {
+        Burst(p, 10, 1.0f);
+        p.main().stopAction = PS::StopAction::Callback;
+        p.OnSystemStopped.Add([&](PS*) { ++stops; });
+    });
+    Seconds(0.6f);
+    EXPECT_FALSE(ps->isEmitting()) << "the run is over";
+    EXPECT_TRUE(ps->IsAlive()) << "particles still live";
+    EXPECT_EQ(stops, 0);
+    Seconds(0.6f);
+    EXPECT_EQ(ps->particleCount(), 0);
+    EXPECT_FALSE(ps->IsAlive());
+    EXPECT_TRUE(ps->isStopped());
+    EXPECT_EQ(stops, 1);
+    Seconds(1.0f);
+    EXPECT_EQ(stops, 1) << "reported once";
+}
+
+TEST_F(ParticleTest, StopLetsParticlesFinishAndStopAndClearEndsAtOnce) {
+    int stops = 0;
+    PS* ps = Make([&](PS& p) {
+        p.main().startLifetime = 1.0f;
+        p.emission().rateOverTime = 50.0f;
+        p.main().stopAction = PS::StopAction::Callback;
+        p.OnSystemStopped.Add([&](PS*) { ++stops; });
+    });
+    Seconds(0.5f);
+    ps->Stop();
+    int left = ps->particleCount();
+    EXPECT_GT(left, 0);
+    Frames(1);
+    EXPECT_LE(ps->particleCount(), left) << "no new particles after Stop";
+    EXPECT_EQ(stops, 0);
+    Seconds(1.1f);
+    EXPECT_EQ(stops, 1);
+
+    ps->Play();
+    Seconds(0.5f);
+    ps->Stop(true, PS::StopBehavior::StopEmittingAndClear);
+    EXPECT_EQ(ps->particleCount(), 0);
+    Frames(1);
+    EXPECT_EQ(stops, 2);
+}
+
+TEST_F(ParticleTest, RestartIsStopClearPlayWithoutAStopReport) {
+    int stops = 0;
+    PS* ps = Make([&](PS& p) {
+        Burst(p, 12, 2.0f);
+        p.main().stopAction = PS::StopAction::Callback;
+        p.OnSystemStopped.Add([&](PS*) { ++stops; });
+    });
+    Seconds(0.8f);
+    ps->Stop();
+    ps->Clear();
+    ps->Play();
+    EXPECT_EQ(ps->particleCount(), 0);
+    EXPECT_EQ(ps->time(), 0.0f);
+    Frames(1);
+    EXPECT_EQ(ps->particleCount(), 12) << "the burst fires again";
+    EXPECT_EQ(stops, 0);
+}
+
+TEST_F(ParticleTest, PlayStopAndClearReachTheChildSystems) {
+    PS* parent = Make([](PS& p) {
+        Burst(p, 3, 5.0f);
+        p.main().playOnAwake = false;
+    });
+    PS* child = Make(
+        [](PS& p) {
+            Burst(p, 4, 5.0f);
+            p.main().playOnAwake = false;
+        },
+        parent->transform());
+    parent->Play();
+    Frames(1);
+    EXPECT_EQ(parent->particleCount(), 3);
+    EXPECT_EQ(child->particleCount(), 4);
+    parent->Clear();
+    EXPECT_EQ(child->particleCount(), 0);
+    parent->Play(false);
+    Frames(1);
+    EXPECT_TRUE(parent->IsAlive(false));
+    EXPECT_FALSE(child->IsAlive(false)) << "without children only the system itself";
+}
+
+TEST_F(ParticleTest, StopActionsDisableOrDestroyTheObject) {
+    PS* a = Make([](PS& p) {
+        Burst(p, 2, 0.2f);
+        p.main().stopAction = PS::StopAction::Disable;
+    });
+    PS* b = Make([](PS& p) {
+        Burst(p, 2, 0.2f);
+        p.main().stopAction = PS::StopAction::Destroy;
+    });
+    eng::Ref<eng::GameObject> bgo = b->gameObject();
+    Seconds(1.0f);
+    EXPECT_FALSE(a->gameObject()->activeSelf());
+    EXPECT_FALSE(bgo);
+}
+
+TEST_F(ParticleTest, StartColourAsOneConstantColourColoursEveryParticle) {
+    PS* ps = Make([](PS& p) { Burst(p, 5, 5.0f); });
+    ps->main().startColor = eng::Color(0.2f, 0.4f, 0.6f, 1.0f);
+    ps->Stop(true, PS::StopBehavior::StopEmittingAndClear);
+    ps->Play();
+    auto* cam = eng::GameObject::Create("Camera");
+    cam->transform()->SetPosition({0, 0, -10});
+    cam->AddComponent<eng::Camera>();
+    Frames(1);
+    const eng::FrameData& f = engine->GetSubsystem<eng::RenderSystem>()->lastFrame();
+    ASSERT_EQ(f.vertices.size(), 20u);
+    for (const eng::DynamicVertex& v : f.vertices) EXPECT_EQ(v.color, eng::Color32(eng::Color(0.2f, 0.4f, 0.6f, 1)));
+}
+
+TEST_F(ParticleTest, RandomStartValuesStayBetweenTheirTwoConstants) {
+    PS* ps = Make([](PS& p) {
+        Burst(p, 200, 5.0f);
+        p.main().startSize = PS::MinMaxCurve(0.5f, 1.5f);
+        p.main().startSpeed = PS::MinMaxCurve(2.0f, 3.0f);
+        p.shape().shapeType = PS::ShapeType::Sphere;
+        p.shape().radius = 0.0f;
+    });
+    Frames(1);
+    ASSERT_EQ(ps->particleCount(), 200);
+    auto* cam = eng::GameObject::Create("Camera");
+    cam->transform()->SetPosition({0, 0, -20});
+    cam->AddComponent<eng::Camera>();
+    Frames(1);
+    const eng::FrameData& f = engine->GetSubsystem<eng::RenderSystem>()->lastFrame();
+    ASSERT_EQ(f.vertices.size(), 800u);
+    float lo = 1e9f, hi = 0;
+    for (size_t q = 0; q < f.vertices.size(); q += 4) {
+        float size = glm::length(f.vertices[q + 2].position - f.vertices[q + 1].position);
+        lo = std::min(lo, size);
+        hi = std::max(hi, size);
+    }
+    EXPECT_GE(lo, 0.5f - 1e-4f);
+    EXPECT_LE(hi, 1.5f + 1e-4f);
+    EXPECT_GT(hi - lo, 0.5f) << "sizes spread over the range";
+}
+
+TEST_F(ParticleTest, LocalSystemsFollowTheirRootsScaleAndMove) {
+    auto* root = eng::GameObject::Create("Group");
+    PS* ps = Make(
+        [](PS& p) {
+            Burst(p, 1, 10.0f);
+            p.main().startSpeed = 1.0f;
+            p.shape().enabled = false;  // straight along +Z from the origin
+            p.main().startSize = 1.0f;
+        },
+        root->transform());
+    auto* cam = eng::GameObject::Create("Camera");
+    cam->transform()->SetPosition({0, 0, -30});
+    cam->AddComponent<eng::Camera>();
+    Seconds(1.0f);
+    const eng::FrameData* f = &engine->GetSubsystem<eng::RenderSystem>()->lastFrame();
+    ASSERT_EQ(f->vertices.size(), 4u);
+    auto centre = [&] { return (f->vertices[0].position + f->vertices[2].position) * 0.5f; };
+    auto size = [&] { return glm::length(f->vertices[2].position - f->vertices[1].position); };
+    EXPECT_NEAR(centre().z, 1.0f, 0.05f);
+    EXPECT_NEAR(size(), 1.0f, 1e-3f);
+    root->transform()->SetLocalScale(eng::Vector3(2.0f));
+    root->transform()->SetPosition({5, 0, 0});
+    Frames(1);
+    EXPECT_NEAR(centre().x, 5.0f, 1e-3f) << "local particles move with the root";
+    EXPECT_NEAR(centre().z, 2.0f * (1.0f + 1.0f / 60.0f), 0.05f);
+    EXPECT_NEAR(size(), 2.0f, 1e-3f) << "and follow its scale";
+}
+
+TEST_F(ParticleTest, WorldSystemsLeaveTheirParticlesBehind) {
+    PS* ps = Make([](PS& p) {
+        Burst(p, 1, 10.0f);
+        p.main().simulationSpace = PS::SimulationSpace::World;
+        p.shape().enabled = false;
+    });
+    Frames(1);
+    ps->transform()->SetPosition({10, 0, 0});
+    auto* cam = eng::GameObject::Create("Camera");
+    cam->transform()->SetPosition({0, 0, -30});
+    cam->AddComponent<eng::Camera>();
+    Frames(1);
+    const eng::FrameData& f = engine->GetSubsystem<eng::RenderSystem>()->lastFrame();
+    ASSERT_EQ(f.vertices.size(), 4u);
+    EXPECT_NEAR((f.vertices[0].position.x + f.vertices[2].position.x) * 0.5f, 0.0f, 1e-3f);
+}
+
+TEST_F(ParticleTest, SwitchedOffSystemsStartAfreshWhenSwitchedOn) {
+    PS* ps = Make([](PS& p) { Burst(p, 6, 5.0f); });
+    Frames(2);
+    EXPECT_EQ(ps->particleCount(), 6);
+    ps->gameObject()->SetActive(false);
+    EXPECT_EQ(ps->particleCount(), 0);
+    ps->gameObject()->SetActive(true);
+    Frames(1);
+    EXPECT_EQ(ps->particleCount(), 6) << "play on awake plays again";
+}
+
+TEST_F(ParticleTest, ModulesReadFromSceneJson) {
+    PS* ps = Make([](PS&) {});
+    eng::ReadContext ctx;
+    eng::Json j = eng::Json::parse(R"({"duration": 1, "loop": false, "startLifetime": [0.5, 1.5],
+        "startSpeed": 3, "startColor": {"min": "#FF0000", "max": "#0000FF"}, "stopAction": 3})");
+    eng::FieldTraits<PS::MainModule>::Read(j, ps->main(), ctx);
+    ASSERT_TRUE(ctx.ok()) << ctx.errors.front();
+    EXPECT_FALSE(ps->main().loop);
+    EXPECT_EQ(ps->main().startLifetime.mode, PS::MinMaxCurve::Mode::TwoConstants);
+    EXPECT_FLOAT_EQ(ps->main().startLifetime.constantMax, 1.5f);
+    EXPECT_FLOAT_EQ(ps->main().startSpeed.constant(), 3);
+    EXPECT_EQ(ps->main().startColor.mode, PS::MinMaxGradient::Mode::TwoColors);
+    EXPECT_EQ(ps->main().stopAction, PS::StopAction::Callback);
+    eng::FieldTraits<PS::MinMaxCurve>::Read(eng::Json("fast"), ps->main().startSpeed, ctx);
+    EXPECT_FALSE(ctx.ok()) << "a word is not a start value";
+}
+
+TEST_F(ParticleTest, VisualEffectParametersDriveItsSystems) {
+    auto* go = eng::GameObject::Create("Effect");
+    go->SetActive(false);
+    PS* ps = go->AddComponent<PS>();
+    auto* vfx = go->AddComponent<eng::VisualEffect>();
+    vfx->AddVector4("Tint", {1, 0, 0, 1}, eng::VisualEffect::Vector4Target::StartColor);
+    vfx->AddGradient("Trail", eng::Gradient(), eng::VisualEffect::GradientTarget::ColorOverLifetime);
+    go->SetActive(true);
+    int tint = eng::Shader::PropertyToID("Tint"), trail = eng::Shader::PropertyToID("Trail");
+    EXPECT_TRUE(vfx->HasVector4(tint));
+    EXPECT_FALSE(vfx->HasGradient(tint)) << "kinds are kept apart";
+    EXPECT_TRUE(vfx->HasGradient(trail));
+    EXPECT_FALSE(vfx->HasVector4(eng::Shader::PropertyToID("Nothing")));
+    vfx->SetVector4(tint, {0, 1, 0, 0.5f});
+    EXPECT_EQ(ps->main().startColor.color(), eng::Color(0, 1, 0, 0.5f));
+    eng::Gradient g({{eng::Color::Blue(), 0}}, {{0.5f, 0}});
+    vfx->SetGradient(trail, g);
+    EXPECT_TRUE(ps->colorOverLifetime().enabled);
+    EXPECT_EQ(ps->colorOverLifetime().color, g);
+    vfx->SetVector4(eng::Shader::PropertyToID("Nothing"), {9, 9, 9, 9});  // ignored
+    EXPECT_EQ(ps->main().startColor.color(), eng::Color(0, 1, 0, 0.5f));
+}
+
+}  // namespace

@@ -1,0 +1,307 @@
+// The renderer without a GPU (the null device of headless runs): materials and copies, property
+// blocks, store files of materials and meshes, cameras, culling, batching and draw order. The same
+// frames are built as with a GPU, so what is checked here holds for windowed runs too.
+#include "engine/core/Log.h"
+#include "engine/platform/Screen.h"
+#include "engine/render/BlobShadow.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshBuilder.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Shader.h"
+#include "engine/render/Sprite.h"
+#include "engine/render/SpriteRenderer.h"
+#include "engine/render/Texture2D.h"
+#include "engine/resources/Resources.h"
+#include "tests/EngineFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+// Taken during static initialisation, before any engine exists.
+const int s_StaticBaseColor = eng::Shader::PropertyToID("_BaseColor");
+
+class RenderSceneTest : public test::EngineTest {
+protected:
+    void SetUp() override {
+        test::EngineTest::SetUp();
+        rs = engine->GetSubsystem<eng::RenderSystem>();
+        ASSERT_NE(rs, nullptr);
+        auto* cam = eng::GameObject::Create("Camera");
+        cam->transform()->SetPosition({0, 0, -10});
+        camera = cam->AddComponent<eng::Camera>();
+        material = std::make_shared<eng::Material>();
+        box = eng::MeshBuilder::Box();
+    }
+    eng::MeshRenderer* AddBox(const eng::Vector3& pos, std::shared_ptr<eng::Material> m = nullptr,
+                              std::shared_ptr<eng::Mesh> mesh = nullptr) {
+        auto* go = eng::GameObject::Create("Box");
+        go->transform()->SetPosition(pos);
+        go->AddComponent<eng::MeshFilter>()->SetSharedMesh(mesh ? mesh : box);
+        auto* r = go->AddComponent<eng::MeshRenderer>();
+        r->SetSharedMaterial(m ? m : material);
+        return r;
+    }
+    eng::RenderSystem* rs = nullptr;
+    eng::Camera* camera = nullptr;
+    std::shared_ptr<eng::Material> material;
+    std::shared_ptr<eng::Mesh> box;
+};
+
+TEST_F(RenderSceneTest, PropertyIdsAreStableAndUsableFromStaticInitialisation) {
+    EXPECT_EQ(s_StaticBaseColor, eng::Shader::PropertyToID("_BaseColor"));
+    EXPECT_EQ(eng::ShaderID::BaseColor, s_StaticBaseColor);
+    EXPECT_NE(eng::Shader::PropertyToID("_BaseMap"), eng::Shader::PropertyToID("_BaseMap_ST"));
+    EXPECT_EQ(eng::Shader::PropertyName(eng::ShaderID::BaseMapST), "_BaseMap_ST");
+    for (const char* name : {"Lit", "Unlit", "Transparent", "Additive", "Sprite", "Particles/Alpha",
+                             "Particles/Additive", "Text"})
+        EXPECT_NE(eng::Shader::Find(name), nullptr) << name;
+    EXPECT_EQ(eng::Shader::Find("Nope"), nullptr);
+}
+
+TEST_F(RenderSceneTest, HeadlessEnginesUseTheNullDevice) {
+    EXPECT_FALSE(rs->hasGpu());
+    std::vector<uint8_t> px;
+    int w = 0, h = 0;
+    EXPECT_FALSE(rs->ReadPixels(px, w, h));
+}
+
+TEST_F(RenderSceneTest, MaterialsMakesOneSetOfCopiesPerRenderer) {
+    eng::MeshRenderer* a = AddBox({0, 0, 0});
+    eng::MeshRenderer* b = AddBox({1, 0, 0});
+    auto copies = a->materials();
+    ASSERT_EQ(copies.size(), 1u);
+    EXPECT_NE(copies[0], material);
+    EXPECT_EQ(a->materials()[0], copies[0]) << "later calls return the same copies";
+    EXPECT_EQ(a->sharedMaterial(), copies[0]);
+    EXPECT_EQ(b->sharedMaterial(), material) << "other renderers keep the shared material";
+    copies[0]->SetColor(eng::Color::Red());
+    EXPECT_EQ(material->color(), eng::Color::White());
+    EXPECT_EQ(copies[0]->name(), material->name() + " (Instance)");
+}
+
+TEST_F(RenderSceneTest, PropertyBlocksPerSlotWinOverTheAllSlotsBlock) {
+    eng::MeshRenderer* r = AddBox({0, 0, 0});
+    eng::MaterialPropertyBlock all, slot;
+    all.SetColor(eng::ShaderID::BaseColor, eng::Color::Red());
+    slot.SetColor(eng::ShaderID::BaseColor, eng::Color::Green());
+    r->SetPropertyBlock(&all);
+    EXPECT_EQ(r->EffectiveBlock(0)->Find(eng::ShaderID::BaseColor)->value, eng::Vector4(1, 0, 0, 1));
+    r->SetPropertyBlock(&slot, 0);
+    EXPECT_EQ(r->EffectiveBlock(0)->Find(eng::ShaderID::BaseColor)->value, eng::Vector4(0, 1, 0, 1));
+    eng::MaterialPropertyBlock out;
+    out.SetFloat(7, 1);
+    r->GetPropertyBlock(out, 3);
+    EXPECT_TRUE(out.isEmpty()) << "getting a slot without a block empties the destination";
+    r->SetPropertyBlock(nullptr, 0);
+    r->SetPropertyBlock(nullptr);
+    EXPECT_FALSE(r->HasPropertyBlock());
+    // The frame uses the block's colour as the instance colour.
+    r->SetPropertyBlock(&slot, 0);
+    engine->Step();
+    ASSERT_EQ(rs->lastFrame().instances.size(), 1u);
+    EXPECT_EQ(rs->lastFrame().instances[0].color, eng::Vector4(0, 1, 0, 1));
+}
+
+TEST_F(RenderSceneTest, MaterialFilesLoadWithTheirTexturesAndReportMistakes) {
+    auto road = eng::Resources::Load<eng::Material>("Materials/Road");
+    ASSERT_NE(road, nullptr);
+    EXPECT_EQ(road->shader(), eng::Shader::Find("Lit"));
+    EXPECT_NE(road->mainTexture(), nullptr);
+
+    std::string dir = test::TempDir("-store");
+    std::filesystem::create_directories(dir + "/Materials");
+    std::ofstream(dir + "/Materials/Bad.json") << R"({"shader": "Lit", "colors": {"_BaseColor": 5}})";
+    std::ofstream(dir + "/Materials/Unknown.json") << R"({"shader": "Glass"})";
+    std::ofstream(dir + "/Materials/Good.json")
+        << R"({"shader": "Additive", "colors": {"_BaseColor": "#FF000080"}, "floats": {"_Glow": 2}, "renderQueue": 3100})";
+    Boot(test::HeadlessConfig({dir}));
+    std::string error;
+    EXPECT_EQ(eng::Resources::LoadAsset("Materials/Bad", eng::Material::StaticType(), &error), nullptr);
+    EXPECT_NE(error.find("Materials/Bad.json /colors/_BaseColor"), std::string::npos) << error;
+    EXPECT_EQ(eng::Resources::LoadAsset("Materials/Unknown", eng::Material::StaticType(), &error), nullptr);
+    EXPECT_NE(error.find("unknown shader 'Glass'"), std::string::npos) << error;
+    auto good = eng::Resources::Load<eng::Material>("Materials/Good");
+    ASSERT_NE(good, nullptr);
+    EXPECT_EQ(good->shader()->blend(), eng::BlendMode::Additive);
+    EXPECT_FLOAT_EQ(good->GetFloat(eng::Shader::PropertyToID("_Glow")), 2);
+    EXPECT_EQ(good->renderQueue(), 3100);
+    EXPECT_NEAR(good->color().a, 128 / 255.0f, 1e-6);
+}
+
+TEST_F(RenderSceneTest, MeshFilesGiveGeneratedOrListedMeshes) {
+    auto sphere = eng::Resources::Load<eng::Mesh>("Meshes/Sphere");
+    ASSERT_NE(sphere, nullptr);
+    EXPECT_GT(sphere->triangleCount(), 50);
+    EXPECT_NEAR(sphere->bounds().extents.x, 0.5f, 1e-4);
+
+    std::string dir = test::TempDir("-store");
+    std::filesystem::create_directories(dir + "/Meshes");
+    std::ofstream(dir + "/Meshes/Tri.json") << R"({"vertices": [[0,0,0],[0,1,0],[1,0,0]], "indices": [0,1,2]})";
+    std::ofstream(dir + "/Meshes/Broken.json") << R"({"vertices": [[0,0,0]], "indices": [0,1,2]})";
+    std::ofstream(dir + "/Meshes/Blob.json") << R"({"primitive": "Blob"})";
+    Boot(test::HeadlessConfig({dir}));
+    auto tri = eng::Resources::Load<eng::Mesh>("Meshes/Tri");
+    ASSERT_NE(tri, nullptr);
+    ASSERT_EQ(tri->normals.size(), 3u);
+    EXPECT_EQ(tri->normals[0], eng::Vector3(0, 0, -1)) << "clockwise seen from -Z faces -Z";
+    std::string error;
+    EXPECT_EQ(eng::Resources::LoadAsset("Meshes/Broken", eng::Mesh::StaticType(), &error), nullptr);
+    EXPECT_NE(error.find("/indices/1"), std::string::npos) << error;
+    EXPECT_EQ(eng::Resources::LoadAsset("Meshes/Blob", eng::Mesh::StaticType(), &error), nullptr);
+    EXPECT_NE(error.find("unknown primitive 'Blob'"), std::string::npos) << error;
+}
+
+TEST_F(RenderSceneTest, GeneratedMeshesAreClosedAndFaceOutwards) {
+    std::vector<std::shared_ptr<eng::Mesh>> meshes = {
+        eng::MeshBuilder::Box(), eng::MeshBuilder::Sphere(), eng::MeshBuilder::Capsule(), eng::MeshBuilder::Cylinder(),
+        eng::MeshBuilder::Cone(), eng::MeshBuilder::Torus()};
+    for (const auto& m : meshes) {
+        SCOPED_TRACE(m->name());
+        ASSERT_GT(m->triangleCount(), 0);
+        // Every face normal points away from the centre (torus: from its ring).
+        for (size_t i = 0; i < m->indices.size(); i += 3) {
+            eng::Vector3 c = (m->vertices[m->indices[i]] + m->vertices[m->indices[i + 1]] + m->vertices[m->indices[i + 2]]) / 3.0f;
+            eng::Vector3 from = m->name() == "Torus" ? c - eng::Vec::Normalized(eng::Vector3(c.x, 0, c.z)) * 0.5f : c;
+            EXPECT_GT(glm::dot(m->normals[m->indices[i]], from), 0.0f) << "triangle " << i / 3;
+        }
+    }
+    auto plane = eng::MeshBuilder::Plane(2, 4);
+    EXPECT_EQ(plane->normals[0], eng::Vector3(0, 1, 0));
+    EXPECT_NEAR(plane->bounds().extents.z, 2.0f, 1e-5);
+}
+
+TEST_F(RenderSceneTest, WorldToScreenPointIsInPixelsFromTheBottomLeft) {
+    eng::Screen::SetSize(540, 960);
+    eng::Vector3 centre = camera->WorldToScreenPoint({0, 0, 0});
+    EXPECT_NEAR(centre.x, 270, 1e-3);
+    EXPECT_NEAR(centre.y, 480, 1e-3);
+    EXPECT_NEAR(centre.z, 10, 1e-4) << "z is the distance in front of the camera";
+    eng::Vector3 upRight = camera->WorldToScreenPoint({1, 1, 0});
+    EXPECT_GT(upRight.x, 270);
+    EXPECT_GT(upRight.y, 480);
+    // The top edge of the view at distance 10 for a 60° field of view.
+    float top = 10 * std::tan(30 * eng::Mathf::Deg2Rad);
+    EXPECT_NEAR(camera->WorldToScreenPoint({0, top, 0}).y, 960, 1e-2);
+    EXPECT_LT(camera->WorldToScreenPoint({0, 0, -20}).z, 0) << "behind the camera";
+    eng::Vector3 back = camera->ScreenToWorldPoint({400, 100, 7});
+    eng::Vector3 again = camera->WorldToScreenPoint(back);
+    EXPECT_NEAR(again.x, 400, 1e-2);
+    EXPECT_NEAR(again.y, 100, 1e-2);
+    EXPECT_NEAR(again.z, 7, 1e-3);
+}
+
+TEST_F(RenderSceneTest, CamerasDrawInDepthOrderAndTheMainCameraIsTagged) {
+    auto* second = eng::GameObject::Create("Overlay");
+    second->SetTag("MainCamera");
+    auto* cam2 = second->AddComponent<eng::Camera>();
+    cam2->SetDepth(-1);
+    cam2->SetBackgroundColor(eng::Color::Red());
+    EXPECT_EQ(eng::Camera::main(), cam2);
+    engine->Step();
+    ASSERT_EQ(rs->lastFrame().views.size(), 2u);
+    EXPECT_EQ(rs->lastFrame().views[0].background, eng::Color::Red()) << "lower depth first";
+    second->SetActive(false);
+    EXPECT_EQ(eng::Camera::main(), camera);
+}
+
+TEST_F(RenderSceneTest, RenderersOutsideTheViewOrOnHiddenLayersAreSkipped) {
+    AddBox({0, 0, 0});
+    AddBox({0, 0, -30});   // behind the camera
+    AddBox({500, 0, 0});   // far to the side
+    eng::MeshRenderer* layered = AddBox({1, 0, 0});
+    layered->gameObject()->SetLayer(5);
+    camera->SetCullingMask(~(1 << 5));
+    engine->Step();
+    EXPECT_EQ(rs->stats().renderers, 1);
+    EXPECT_EQ(rs->stats().culled, 2);
+    EXPECT_TRUE(layered->isVisible() == false);
+}
+
+TEST_F(RenderSceneTest, IdenticalMeshAndMaterialBatchWhateverTheirBlocks) {
+    auto other = std::make_shared<eng::Material>();
+    auto sphere = eng::MeshBuilder::Sphere();
+    for (int i = 0; i < 50; ++i) {
+        eng::MeshRenderer* r = AddBox({(i % 10) * 0.3f, (i / 10) * 0.3f, 0});
+        eng::MaterialPropertyBlock b;
+        b.SetColor(eng::ShaderID::BaseColor, eng::Color(i / 50.0f, 0, 0, 1));
+        r->SetPropertyBlock(&b);
+    }
+    for (int i = 0; i < 20; ++i) AddBox({0, -1, 0}, other);
+    for (int i = 0; i < 20; ++i) AddBox({0, 1, 0}, material, sphere);
+    engine->Step();
+    EXPECT_EQ(rs->stats().drawCalls, 3) << "box+material, box+other, sphere+material";
+    EXPECT_EQ(rs->stats().instances, 90);
+    // A texture in a block starts a batch of its own.
+    eng::MeshRenderer* textured = AddBox({0, 0, 0});
+    eng::MaterialPropertyBlock t;
+    t.SetTexture(eng::ShaderID::BaseMap, std::make_shared<eng::Texture2D>(1, 1));
+    textured->SetPropertyBlock(&t);
+    engine->Step();
+    EXPECT_EQ(rs->stats().drawCalls, 4);
+    // Materials can opt out of instancing.
+    other->SetEnableInstancing(false);
+    engine->Step();
+    EXPECT_EQ(rs->stats().drawCalls, 4 + 19);
+}
+
+TEST_F(RenderSceneTest, TransparentDrawsGoBackToFrontAfterOpaqueOnes) {
+    auto glass = std::make_shared<eng::Material>(eng::Shader::Find("Transparent"));
+    auto glass2 = std::make_shared<eng::Material>(eng::Shader::Find("Transparent"));
+    AddBox({0, 0, 0}, glass);    // near
+    AddBox({0, 0, 20}, glass2);  // far
+    AddBox({0, 0, 5});           // opaque
+    engine->Step();
+    const eng::FrameData& f = rs->lastFrame();
+    ASSERT_EQ(f.batches.size(), 3u);
+    EXPECT_EQ(f.batches[0].material, material.get());
+    EXPECT_EQ(f.batches[1].material, glass2.get()) << "the far one first";
+    EXPECT_EQ(f.batches[2].material, glass.get());
+}
+
+TEST_F(RenderSceneTest, DisabledAndDestroyedRenderersAreNotDrawn) {
+    eng::MeshRenderer* a = AddBox({0, 0, 0});
+    eng::MeshRenderer* b = AddBox({1, 0, 0});
+    a->SetEnabled(false);
+    engine->Step();
+    EXPECT_EQ(rs->stats().instances, 1);
+    eng::Object::Destroy(b->gameObject());
+    engine->Step();
+    EXPECT_EQ(rs->stats().instances, 0);
+    EXPECT_EQ(rs->rendererCount(), 0);
+    a->SetEnabled(true);
+    engine->Step();
+    EXPECT_EQ(rs->stats().instances, 1);
+}
+
+TEST_F(RenderSceneTest, SpritesUseTheirRectAndTintAndShadowsGoOnTheGround) {
+    auto tex = std::make_shared<eng::Texture2D>(200, 100);
+    auto sprite = eng::Sprite::Create(tex, eng::Rect(100, 0, 100, 100), {0.5f, 0.5f}, 100);
+    EXPECT_EQ(sprite->size(), eng::Vector2(1, 1));
+    EXPECT_EQ(sprite->uvRect(), eng::Vector4(0.5f, 0, 0.5f, 1));
+    auto* go = eng::GameObject::Create("Sprite");
+    auto* sr = go->AddComponent<eng::SpriteRenderer>();
+    sr->SetSprite(sprite);
+    sr->SetColor(eng::Color(1, 0, 0, 0.5f));
+    auto* shadow = go->AddComponent<eng::BlobShadow>();
+    go->transform()->SetPosition({0, 1, 0});
+    engine->Step();
+    const eng::FrameData& f = rs->lastFrame();
+    ASSERT_EQ(f.batches.size(), 2u);
+    EXPECT_EQ(f.batches[0].kind, eng::DrawKind::BlobShadow) << "shadows after opaque, before transparent";
+    const eng::InstanceData& s = f.instances[f.batches[0].firstInstance];
+    EXPECT_NEAR(s.model[3].y, shadow->groundHeight(), 0.05f);
+    EXPECT_EQ(f.batches[1].texture, tex.get());
+    const eng::InstanceData& i = f.instances[f.batches[1].firstInstance];
+    EXPECT_EQ(i.color, eng::Vector4(1, 0, 0, 0.5f));
+    EXPECT_EQ(i.st, eng::Vector4(0.5f, 1, 0.5f, 0));
+}
+
+}  // namespace
