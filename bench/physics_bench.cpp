@@ -32,9 +32,9 @@ public:
     long enters = 0, stays = 0, exits = 0;
 };
 
-constexpr float kSpeed = 8.0f;     // forward speed of the group, units per second
-constexpr float kRowSpacing = 8;   // between rows of panels
-constexpr int kRows = 50;          // 3 panels each: 150 boxes
+constexpr float kSpeed = 8.0f;    // forward speed of the group, units per second
+constexpr float kRowSpacing = 8;  // between rows of panels
+constexpr int kRows = 50;         // 3 panels each: 150 boxes
 constexpr int kSearchSpheres = 30;
 constexpr float kCourseStart = 10;
 constexpr float kCourseLength = kCourseStart + kRows * kRowSpacing + 20;
@@ -54,8 +54,8 @@ public:
         for (int row = 0; row < kRows; ++row) {
             for (int lane = 0; lane < 3; ++lane) {
                 GameObject* panel = GameObject::Create("Panel");
-                panel->transform()->SetPosition(
-                    {(static_cast<float>(lane) - 1) * 2.4f, 1, kCourseStart + static_cast<float>(row) * kRowSpacing});
+                panel->transform()->SetPosition({(static_cast<float>(lane) - 1) * 2.4f, 1,
+                                                 kCourseStart + static_cast<float>(row) * kRowSpacing});
                 auto* box = panel->AddComponent<eng::BoxCollider>();
                 box->SetSize({2.2f, 2, 0.4f});
                 box->SetIsTrigger(true);
@@ -98,7 +98,8 @@ public:
         Place();
     }
     void Place() {
-        for (size_t i = 0; i < units.size(); ++i) units[i]->SetPosition(Vector3(0, 0, z) + offsets[i]);
+        for (size_t i = 0; i < units.size(); ++i)
+            units[i]->SetPosition(Vector3(0, 0, z) + offsets[i]);
     }
     // One lap, so that every pool and buffer has reached its working size.
     void WarmUp() {
@@ -109,7 +110,8 @@ public:
     }
     long Stays() const {
         long n = 0;
-        for (TouchCounter* c : counters) n += c->stays;
+        for (TouchCounter* c : counters)
+            n += c->stays;
         return n;
     }
 
@@ -149,7 +151,8 @@ BENCHMARK(BM_PhysicsStep)
     ->Unit(benchmark::kMicrosecond)
     ->Iterations(3000)
     ->Repetitions(5)
-    ->ComputeStatistics("min", [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
+    ->ComputeStatistics("min",
+                        [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
     ->ReportAggregatesOnly(true);
 
 }  // namespace

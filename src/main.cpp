@@ -8,11 +8,20 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Screenshot.h"
 #include "engine/serialize/ContentCheck.h"
+#include "src/boot/Autoplay.h"
+#include "src/boot/PlaySession.h"
 #include "src/boot/ProgramOptions.h"
 
 #include <cstdio>
 #include <iostream>
 #include <memory>
+
+namespace {
+// A screenshot of the title screen gives up when the title has not shown after this many frames.
+constexpr int64_t TITLE_SCREENSHOT_FRAME_LIMIT = 3600;
+// Frames the title screen is shown before its screenshot is taken.
+constexpr int64_t TITLE_SCREENSHOT_SETTLE_FRAMES = 20;
+}  // namespace
 
 int main(int argc, char** argv) {
     ProgramOptions options;
@@ -63,6 +72,14 @@ int main(int argc, char** argv) {
             }
         }
         if (options.safeArea) eng::Screen::SetSafeArea(*options.safeArea);
+        PlaySession::Settings session;
+        session.stage = options.stage;
+        session.plays = options.plays;
+        session.summary = options.summary;
+        engine.AddSubsystem(std::make_unique<PlaySession>(engine, session));
+        if (options.autoplay)
+            engine.AddSubsystem(std::make_unique<Autoplay>(
+                engine, options.autoplayIdle ? Autoplay::Mode::Idle : Autoplay::Mode::Play));
         if (!engine.Start()) {
             std::fprintf(stderr, "monster-rush: the first scene could not be loaded\n");
             return 1;
@@ -71,8 +88,20 @@ int main(int argc, char** argv) {
         loop.maxFrames = options.frames;
         bool shotWritten = false;
         if (screenshot) {
+            int64_t titleFrames = 0;
             loop.afterRender = [&](int64_t frame) {
-                if (frame != options.screenshotFrame) return;
+                // Without a frame number the shot shows the title screen over the built stage, once its
+                // opening animation has settled.
+                titleFrames = PlaySession::IsTitleShowing() ? titleFrames + 1 : 0;
+                if (options.screenshotFrame ? frame != *options.screenshotFrame
+                                            : titleFrames < TITLE_SCREENSHOT_SETTLE_FRAMES) {
+                    if (!options.screenshotFrame && frame >= TITLE_SCREENSHOT_FRAME_LIMIT) {
+                        std::fprintf(stderr, "monster-rush: the title screen did not show within %lld frames\n",
+                                     static_cast<long long>(TITLE_SCREENSHOT_FRAME_LIMIT));
+                        engine.Quit(1);
+                    }
+                    return;
+                }
                 std::string error;
                 shotWritten = eng::Screenshot::Capture(options.screenshot, error);
                 if (!shotWritten)
@@ -83,9 +112,11 @@ int main(int argc, char** argv) {
         loop.Run();
         exitCode = engine.exitCode();
         if (screenshot && !shotWritten) {
-            if (exitCode == 0)
+            if (exitCode == 0 && options.screenshotFrame)
                 std::fprintf(stderr, "monster-rush: the run ended before frame %lld; no screenshot written\n",
-                             static_cast<long long>(options.screenshotFrame));
+                             static_cast<long long>(*options.screenshotFrame));
+            else if (exitCode == 0)
+                std::fprintf(stderr, "monster-rush: the run ended before the title screen; no screenshot written\n");
             exitCode = 1;
         }
     }

@@ -13,9 +13,9 @@ MR_DEFINE_TYPE(AnimationClip)
 namespace {
 
 constexpr const char* kChannelNames[AnimationClip::kChannelCount] = {
-    "localPosition.x",    "localPosition.y",    "localPosition.z",    "localEulerAngles.x", "localEulerAngles.y",
-    "localEulerAngles.z", "localRotation.x",    "localRotation.y",    "localRotation.z",    "localRotation.w",
-    "localScale.x",       "localScale.y",       "localScale.z"};
+    "localPosition.x",    "localPosition.y", "localPosition.z", "localEulerAngles.x", "localEulerAngles.y",
+    "localEulerAngles.z", "localRotation.x", "localRotation.y", "localRotation.z",    "localRotation.w",
+    "localScale.x",       "localScale.y",    "localScale.z"};
 
 // Reports every key of `j` that is not one of `known`.
 void CheckKeys(const Json& j, std::initializer_list<const char*> known, const char* what, ReadContext& ctx) {
@@ -31,7 +31,8 @@ void CheckKeys(const Json& j, std::initializer_list<const char*> known, const ch
     }
 }
 
-std::shared_ptr<Asset> LoadClip(const std::string&, const std::string& file, const TypeInfo&, std::string& error) {
+std::shared_ptr<Asset> LoadClip(const std::string&, const std::string& file, const TypeInfo&,
+                                std::string& error) {
     std::string text;
     if (!Resources::store().ReadFile(file, text, &error)) return nullptr;
     std::vector<std::string> errors;
@@ -81,7 +82,8 @@ float AnimationClip::LastKeyTime() const {
     float last = 0.0f;
     for (const Track& t : m_Tracks)
         for (int c = 0; c < kChannelCount; ++c)
-            if (t.Has(static_cast<Channel>(c))) last = std::max(last, t.curves[static_cast<size_t>(c)].LastKeyTime());
+            if (t.Has(static_cast<Channel>(c)))
+                last = std::max(last, t.curves[static_cast<size_t>(c)].LastKeyTime());
     return last;
 }
 
@@ -143,7 +145,8 @@ std::shared_ptr<AnimationClip> AnimationClip::FromJson(const std::string& text, 
                     std::string known;
                     for (const char* n : kChannelNames)
                         known += (known.empty() ? "" : ", ") + std::string(n);
-                    ctx.Error("unknown property \"" + prop->get<std::string>() + "\" (expected one of " + known + ")");
+                    ctx.Error("unknown property \"" + prop->get<std::string>() + "\" (expected one of " +
+                              known + ")");
                 }
                 ctx.Pop();
                 AnimationCurve curve;

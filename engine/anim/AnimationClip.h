@@ -52,8 +52,8 @@ class AnimationClip : public Asset {
 
     // The curves of one part.
     struct Track {
-        std::string path;        // below the animated root; "" is the root
-        uint16_t channels = 0;   // mask of the channels that have a curve
+        std::string path;       // below the animated root; "" is the root
+        uint16_t channels = 0;  // mask of the channels that have a curve
         std::array<AnimationCurve, kChannelCount> curves;
         bool Has(Channel c) const { return (channels >> c) & 1u; }
     };

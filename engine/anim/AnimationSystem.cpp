@@ -40,7 +40,8 @@ void AnimationSystem::Add(Animator* animator) {
 
 void AnimationSystem::Remove(Animator* animator) {
     const int32_t slot = animator->m_SystemSlot;
-    if (slot < 0 || slot >= static_cast<int32_t>(m_Animators.size()) || m_Animators[static_cast<size_t>(slot)] != animator)
+    if (slot < 0 || slot >= static_cast<int32_t>(m_Animators.size()) ||
+        m_Animators[static_cast<size_t>(slot)] != animator)
         return;
     Animator* last = m_Animators.back();
     m_Animators[static_cast<size_t>(slot)] = last;
@@ -57,7 +58,8 @@ void AnimationSystem::Add(PlayableGraph::Data* graph) {
 
 void AnimationSystem::Remove(PlayableGraph::Data* graph) {
     const int32_t slot = graph->systemSlot;
-    if (slot < 0 || slot >= static_cast<int32_t>(m_Graphs.size()) || m_Graphs[static_cast<size_t>(slot)] != graph)
+    if (slot < 0 || slot >= static_cast<int32_t>(m_Graphs.size()) ||
+        m_Graphs[static_cast<size_t>(slot)] != graph)
         return;
     PlayableGraph::Data* last = m_Graphs.back();
     m_Graphs[static_cast<size_t>(slot)] = last;

@@ -17,9 +17,11 @@ class Engine;
 
 class AnimationSystem : public Subsystem {
 public:
+    // Made by the engine at start-up (one per engine).
     explicit AnimationSystem(Engine& engine);
     ~AnimationSystem() override;
 
+    // Steps the animators and the playing graphs.
     void AnimationStep() override;
 
     // The module of the running engine, or null when no engine runs.

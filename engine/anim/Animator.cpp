@@ -118,7 +118,8 @@ void Animator::Play(int stateNameHash, int layer, float normalizedTime) {
             carryOn ? 0.0f : normalizedTime);
 }
 
-void Animator::CrossFadeInFixedTime(std::string_view stateName, float duration, int layer, float fixedTimeOffset) {
+void Animator::CrossFadeInFixedTime(std::string_view stateName, float duration, int layer,
+                                    float fixedTimeOffset) {
     CrossFadeInFixedTime(StringToHash(stateName), duration, layer, fixedTimeOffset);
 }
 
@@ -263,13 +264,14 @@ void Animator::Evaluate() {
         const int first = m_LayerStateBase[li];
         float fade = 0.0f;
         if (L.next.state >= 0)
-            fade = L.transitionDuration > 0.0f ? Mathf::Clamp01(L.transitionTime / L.transitionDuration) : 1.0f;
+            fade =
+                L.transitionDuration > 0.0f ? Mathf::Clamp01(L.transitionTime / L.transitionDuration) : 1.0f;
         m_Mixer.Begin();
         auto add = [&](const Playing& p, float weight) {
             if (p.state < 0) return;
             const auto& s = states[static_cast<size_t>(p.state)];
-            m_Mixer.Add(m_StateBinding[static_cast<size_t>(first + p.state)], ClipSeconds(s, p.normalizedTime),
-                        weight);
+            m_Mixer.Add(m_StateBinding[static_cast<size_t>(first + p.state)],
+                        ClipSeconds(s, p.normalizedTime), weight);
         };
         add(L.current, 1.0f - fade);
         add(L.next, fade);

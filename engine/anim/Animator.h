@@ -38,6 +38,7 @@ class Animator : public Component {
     Animator();
     ~Animator() override;
 
+    // Engine steps: joins the animation module while enabled; resets when disabled (unless kept).
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
@@ -73,12 +74,14 @@ class Animator : public Component {
     // (negative infinity: from the start, or carry on when the state is already current).
     void Play(std::string_view stateName, int layer = -1,
               float normalizedTime = -std::numeric_limits<float>::infinity());
-    void Play(int stateNameHash, int layer = -1, float normalizedTime = -std::numeric_limits<float>::infinity());
+    void Play(int stateNameHash, int layer = -1,
+              float normalizedTime = -std::numeric_limits<float>::infinity());
     // Cross-fades to a state over `duration` seconds (0: switch at once), the destination starting at
     // `fixedTimeOffset` seconds. Fading to the current state restarts it.
     void CrossFadeInFixedTime(std::string_view stateName, float duration, int layer = -1,
                               float fixedTimeOffset = 0.0f);
-    void CrossFadeInFixedTime(int stateNameHash, float duration, int layer = -1, float fixedTimeOffset = 0.0f);
+    void CrossFadeInFixedTime(int stateNameHash, float duration, int layer = -1,
+                              float fixedTimeOffset = 0.0f);
     // Whether a layer has a state with this name hash.
     bool HasState(int layer, int stateNameHash) const;
 

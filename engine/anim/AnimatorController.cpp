@@ -3,6 +3,7 @@
 #include "engine/anim/AnimationClip.h"
 #include "engine/anim/Animator.h"
 #include "engine/resources/Resources.h"
+#include "engine/serialize/ContentCheck.h"
 #include "engine/serialize/Reflect.h"
 #include "engine/serialize/SceneFile.h"
 
@@ -49,8 +50,35 @@ std::shared_ptr<Asset> LoadController(const std::string&, const std::string& fil
     return c;
 }
 
+// The content checker loads every file of "Animations" as what it is: a controller (it has "layers") or
+// a clip.
+void CheckAnimations(ContentReport& report) {
+    ResourceStore& store = Resources::store();
+    for (const std::string& file : store.ListFiles("Animations")) {
+        if (file.size() < 5 || file.compare(file.size() - 5, 5, ".json") != 0) continue;
+        std::string text, error;
+        Json doc;
+        if (!store.ReadFile(file, text, &error)) continue;  // reported by the generic JSON pass
+        doc = Json::parse(text, nullptr, false);
+        if (doc.is_discarded()) continue;  // likewise
+        ++report.filesChecked;
+        const bool controller = doc.is_object() && doc.contains("layers");
+        const TypeInfo& type = controller ? AnimatorController::StaticType() : AnimationClip::StaticType();
+        if (Resources::LoadAsset(file.substr(0, file.size() - 5), type, &error)) continue;
+        size_t start = 0;
+        while (start <= error.size()) {
+            const size_t end = error.find('\n', start);
+            report.problems.push_back(
+                error.substr(start, end == std::string::npos ? std::string::npos : end - start));
+            if (end == std::string::npos) break;
+            start = end + 1;
+        }
+    }
+}
+
 const bool s_ControllerLoader = [] {
     ResourceStore::RegisterLoader(AnimatorController::StaticType(), {".json"}, LoadController);
+    ContentCheck::RegisterCheck("Animations", CheckAnimations);
     return true;
 }();
 
@@ -75,8 +103,8 @@ int AnimatorController::AddLayer(std::string name, float weight) {
     return static_cast<int>(m_Layers.size()) - 1;
 }
 
-int AnimatorController::AddState(int layer, std::string name, std::shared_ptr<AnimationClip> clip, float speed,
-                                 std::optional<bool> loop) {
+int AnimatorController::AddState(int layer, std::string name, std::shared_ptr<AnimationClip> clip,
+                                 float speed, std::optional<bool> loop) {
     if (layer < 0 || layer >= static_cast<int>(m_Layers.size()) || name.empty()) return -1;
     Layer& l = m_Layers[static_cast<size_t>(layer)];
     const int hash = Animator::StringToHash(name);
@@ -105,7 +133,8 @@ bool AnimatorController::SetDefaultState(int layer, std::string_view name) {
     return true;
 }
 
-std::shared_ptr<AnimatorController> AnimatorController::FromJson(const std::string& text, const std::string& file,
+std::shared_ptr<AnimatorController> AnimatorController::FromJson(const std::string& text,
+                                                                 const std::string& file,
                                                                  std::vector<std::string>& errors) {
     Json doc;
     if (!SceneFile::Parse(text, file, doc, errors)) return nullptr;
@@ -139,7 +168,8 @@ std::shared_ptr<AnimatorController> AnimatorController::FromJson(const std::stri
         const int layer = controller->AddLayer(name, weight);
         if (auto states = lj.find("states"); states != lj.end()) {
             ctx.Push("states");
-            if (!states->is_array()) ctx.Error(std::string("expected an array of states, got ") + JsonTypeName(*states));
+            if (!states->is_array())
+                ctx.Error(std::string("expected an array of states, got ") + JsonTypeName(*states));
             for (size_t si = 0; states->is_array() && si < states->size(); ++si) {
                 const Json& sj = (*states)[si];
                 ctx.Push(std::to_string(si));

@@ -30,8 +30,8 @@ class AnimatorController : public Asset {
     // A playable state of a layer.
     struct State {
         std::string name;
-        int nameHash = 0;      // Animator::StringToHash(name)
-        int fullPathHash = 0;  // hash of "<layer name>.<state name>"
+        int nameHash = 0;                     // Animator::StringToHash(name)
+        int fullPathHash = 0;                 // hash of "<layer name>.<state name>"
         std::shared_ptr<AnimationClip> clip;  // may be null (an empty state)
         float speed = 1.0f;
         bool loop = false;
@@ -51,8 +51,8 @@ class AnimatorController : public Asset {
 
     // Adds a layer and returns its index.
     int AddLayer(std::string name, float weight = 1.0f);
-    // Adds a state to a layer and returns its index (-1 for a bad layer, an empty name or a name in use). The first
-    // state of a layer becomes its default state. `loop` empty: the clip's own flag.
+    // Adds a state to a layer and returns its index (-1 for a bad layer, an empty name or a name in use). The
+    // first state of a layer becomes its default state. `loop` empty: the clip's own flag.
     int AddState(int layer, std::string name, std::shared_ptr<AnimationClip> clip, float speed = 1.0f,
                  std::optional<bool> loop = std::nullopt);
     // Makes a state the default of its layer; false when there is no such state.

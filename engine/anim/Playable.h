@@ -34,7 +34,8 @@ public:
 private:
     friend class PlayableGraph;
     friend class PlayableOutput;
-    Playable(std::shared_ptr<PlayableGraph::Data> graph, int node) : m_Graph(std::move(graph)), m_Node(node) {}
+    Playable(std::shared_ptr<PlayableGraph::Data> graph, int node)
+        : m_Graph(std::move(graph)), m_Node(node) {}
     PlayableGraph::Data::Node* node() const;
 
     std::shared_ptr<PlayableGraph::Data> m_Graph;

@@ -54,7 +54,8 @@ float PlayableGraph::Data::Accumulate(Animator& animator, int node, float weight
         const int binding = mixer.Bind(n.clip, animator.gameObject()->name().c_str());
         const float length = n.clip->length() > 0.0f ? n.clip->length() : 1.0f;
         const float t = static_cast<float>(n.time);
-        mixer.Add(binding, n.clip->isLooping() ? Mathf::Repeat(t, length) : Mathf::Clamp(t, 0.0f, length), weight);
+        mixer.Add(binding, n.clip->isLooping() ? Mathf::Repeat(t, length) : Mathf::Clamp(t, 0.0f, length),
+                  weight);
         return weight;
     }
     float sum = 0.0f;

@@ -33,6 +33,7 @@ class PlayableGraph {
 public:
     // The shared state of a graph (nodes, outputs, play flag).
     struct Data {
+        // A clip or a mixer.
         struct Node {
             bool isMixer = false;
             std::shared_ptr<AnimationClip> clip;
@@ -43,6 +44,7 @@ public:
             std::vector<float> weights;
             uint32_t stamp = 0;  // last advance, so shared nodes advance once
         };
+        // A link from a node to the animator it poses.
         struct Output {
             std::string name;
             Ref<Animator> target;
@@ -57,12 +59,12 @@ public:
         void SetTarget(Output& output, Animator* target);
 
         std::string name;
-        bool playing = false;
-        bool destroyed = false;
-        std::vector<Node> nodes;
+        bool playing = false;     // advanced by the animation module each frame
+        bool destroyed = false;   // ended: every handle reads as invalid
+        std::vector<Node> nodes;  // clips and mixers, indexed by the handles
         std::vector<Output> outputs;
-        uint32_t stamp = 0;
-        int32_t systemSlot = -1;
+        uint32_t stamp = 0;       // advance counter (see Node::stamp)
+        int32_t systemSlot = -1;  // place in the animation module's list
 
     private:
         void Advance(int node, double deltaTime);

@@ -98,10 +98,11 @@ void CameraBrain::ManualUpdate(float deltaTime) {
     }
 
     if (top) {
-        m_State = m_Blend.active ? CameraState::Lerp(m_Blend.fromState, top->State(),
-                                                     m_Blend.definition.Evaluate(m_Blend.elapsed /
-                                                                                 m_Blend.definition.m_Time))
-                                 : top->State();
+        m_State =
+            m_Blend.active
+                ? CameraState::Lerp(m_Blend.fromState, top->State(),
+                                    m_Blend.definition.Evaluate(m_Blend.elapsed / m_Blend.definition.m_Time))
+                : top->State();
         m_HasState = true;
         ApplyToCamera();
     }

@@ -6,7 +6,8 @@
 // raise CameraCutEvent. The lens goes to the Camera component on the same object, when there is one.
 //
 //   brain->SetDefaultBlend({CameraBlendDefinition::Style::EaseOut, 1.5f});   // used by the next change
-//   closeUp->SetPriority(20);                                                // the change happens after LateUpdate
+//   closeUp->SetPriority(20);                                                // the change happens after
+//   LateUpdate
 #include "engine/camera/CameraBlendDefinition.h"
 #include "engine/camera/CameraState.h"
 #include "engine/core/Component.h"
@@ -34,6 +35,7 @@ class CameraBrain : public Component {
 
     CameraBrain();
     ~CameraBrain() override;
+    // Engine steps: the brain is updated by the rig while enabled.
     void OnEnable() override;
     void OnDisable() override;
 

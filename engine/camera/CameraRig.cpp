@@ -51,7 +51,8 @@ void CameraRig::Add(VirtualCamera* vcam) {
 
 void CameraRig::Remove(VirtualCamera* vcam) {
     const int32_t slot = vcam->m_RigSlot;
-    if (slot < 0 || slot >= static_cast<int32_t>(m_Cameras.size()) || m_Cameras[static_cast<size_t>(slot)] != vcam)
+    if (slot < 0 || slot >= static_cast<int32_t>(m_Cameras.size()) ||
+        m_Cameras[static_cast<size_t>(slot)] != vcam)
         return;
     VirtualCamera* last = m_Cameras.back();
     m_Cameras[static_cast<size_t>(slot)] = last;
@@ -68,7 +69,8 @@ void CameraRig::Add(CameraBrain* brain) {
 
 void CameraRig::Remove(CameraBrain* brain) {
     const int32_t slot = brain->m_RigSlot;
-    if (slot < 0 || slot >= static_cast<int32_t>(m_Brains.size()) || m_Brains[static_cast<size_t>(slot)] != brain)
+    if (slot < 0 || slot >= static_cast<int32_t>(m_Brains.size()) ||
+        m_Brains[static_cast<size_t>(slot)] != brain)
         return;
     CameraBrain* last = m_Brains.back();
     m_Brains[static_cast<size_t>(slot)] = last;

@@ -15,9 +15,11 @@ class VirtualCamera;
 
 class CameraRig : public Subsystem {
 public:
+    // Made by the engine at start-up (one per engine).
     explicit CameraRig(Engine& engine);
     ~CameraRig() override;
 
+    // Updates every enabled brain.
     void PostLateUpdate() override;
 
     // The module of the running engine, or null when no engine runs.

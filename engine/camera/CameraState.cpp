@@ -12,8 +12,8 @@ CameraState CameraState::Lerp(const CameraState& a, const CameraState& b, float 
     t = Mathf::Clamp01(t);
     CameraState s;
     s.RawPosition = Vec::Lerp(a.FinalPosition(), b.FinalPosition(), t);
-    s.RawOrientation =
-        Quat::Slerp(a.RawOrientation * a.OrientationCorrection, b.RawOrientation * b.OrientationCorrection, t);
+    s.RawOrientation = Quat::Slerp(a.RawOrientation * a.OrientationCorrection,
+                                   b.RawOrientation * b.OrientationCorrection, t);
     s.Lens = LensSettings::Lerp(a.Lens, b.Lens, t);
     s.ReferenceUp = Vec::Normalized(Vec::Lerp(a.ReferenceUp, b.ReferenceUp, t));
     if (s.ReferenceUp == Vec::zero) s.ReferenceUp = Vec::up;

@@ -8,18 +8,22 @@
 namespace eng {
 
 struct CameraState {
+    // The pose from the body and the aim.
     Vector3 RawPosition{0.0f};
     Quaternion RawOrientation{1, 0, 0, 0};
     // Added to the raw position after the aim (noise, extensions); never fed back into damping.
     Vector3 PositionCorrection{0.0f};
     // Applied after the raw orientation (noise).
     Quaternion OrientationCorrection{1, 0, 0, 0};
+    // The lens asked for.
     LensSettings Lens;
+    // The world's up for the aim.
     Vector3 ReferenceUp{0, 1, 0};
     // The point the aim looks at (valid when HasLookAt).
     Vector3 ReferenceLookAt{0.0f};
     bool HasLookAt = false;
 
+    // Where the real camera goes: the raw pose with the corrections (and the lens's dutch roll).
     Vector3 FinalPosition() const { return RawPosition + PositionCorrection; }
     Quaternion FinalOrientation() const;
     // The orientation after the corrections so far (what noise turns further).

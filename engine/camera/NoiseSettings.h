@@ -33,8 +33,8 @@ class NoiseSettings : public ScriptableObject {
         NoiseParams Z;
     };
 
-    std::vector<TransformNoiseParams> m_PositionNoise;
-    std::vector<TransformNoiseParams> m_OrientationNoise;
+    std::vector<TransformNoiseParams> m_PositionNoise;     // layers of position noise (world units)
+    std::vector<TransformNoiseParams> m_OrientationNoise;  // layers of rotation noise (degrees)
 
     // The summed noise of `layers` at `time` seconds; `offsets` shifts each axis of each layer so
     // cameras do not shake in step (at least one entry per layer, else 0 is used).

@@ -9,8 +9,8 @@
 
 namespace eng {
 
-MR_DEFINE_TYPE(VirtualCamera, m_Priority, m_Follow, m_LookAt, m_Lens, m_FollowOffset, m_BindingMode, m_Damping,
-               m_TrackedObjectOffset, m_AimDamping)
+MR_DEFINE_TYPE(VirtualCamera, m_Priority, m_Follow, m_LookAt, m_Lens, m_FollowOffset, m_BindingMode,
+               m_Damping, m_TrackedObjectOffset, m_AimDamping)
 
 namespace {
 // Share of the remaining distance covered in `dt` by a damper that covers 99% in `seconds`.
@@ -60,7 +60,8 @@ Quaternion VirtualCamera::BindingRotation(const Transform& target) const {
 
 void VirtualCamera::RunExtensions(CameraStage stage, CameraState& state, float deltaTime) {
     for (VirtualCameraExtension* e : m_Extensions)
-        if (IsAlive(e) && e->isActiveAndEnabled()) e->PostPipelineStageCallback(*this, stage, state, deltaTime);
+        if (IsAlive(e) && e->isActiveAndEnabled())
+            e->PostPipelineStageCallback(*this, stage, state, deltaTime);
 }
 
 void VirtualCamera::UpdateCameraState(float deltaTime) {

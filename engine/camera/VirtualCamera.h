@@ -39,6 +39,7 @@ class VirtualCamera : public Component {
 
     VirtualCamera();
     ~VirtualCamera() override;
+    // Engine steps: enabling counts as an activation (the latest wins ties of priority).
     void OnEnable() override;
     void OnDisable() override;
 

@@ -30,13 +30,14 @@ struct BodyProxy {
     bool usesCompound = false;
     btTransform offset = btTransform::getIdentity();  // shape frame relative to the Rigidbody's pose
 
-    bool needsRebuild = true;    // parts or settings changed: rebuild and re-add at the next sync
-    bool kinematic = false;      // as added to the world
-    int layer = 0;               // as added to the world
-    uint64_t version = 0;        // Transform::version() last applied or written
-    float dampingDt = -1;        // fixed step the damping factors were computed for
+    bool needsRebuild = true;  // parts or settings changed: rebuild and re-add at the next sync
+    bool partsMoved = false;  // parts on child objects moved relative to the body
+    bool kinematic = false;    // as added to the world
+    int layer = 0;             // as added to the world
+    uint64_t version = 0;      // Transform::version() last applied or written
+    float dampingDt = -1;      // fixed step the damping factors were computed for
     float drag = -1, angularDrag = -1;
-    size_t slot = 0;             // index in the world's body list
+    size_t slot = 0;  // index in the world's body list
 };
 
 }  // namespace eng

@@ -19,15 +19,15 @@ struct ColliderProxy {
 
     Collider* collider = nullptr;
     uint32_t serial = 0;
-    int id = 0;                  // the collider's instance id: dispatch order
-    BodyProxy* body = nullptr;   // the body this collider belongs to; null when static
-    bool trigger = false;        // trigger flag as built
-    int partIndex = -1;          // index among the body's solid parts, or -1
+    int id = 0;                 // the collider's instance id: dispatch order
+    BodyProxy* body = nullptr;  // the body this collider belongs to; null when static
+    bool trigger = false;       // trigger flag as built
+    int partIndex = -1;         // index among the body's solid parts, or -1
 
     std::unique_ptr<btCollisionShape> shape;
-    Collider::Shape desc;        // dimensions `shape` was built with
-    Vector3 center{0.0f};        // centre `shape` was placed with
-    bool needsShape = true;      // shape (re)build pending
+    Collider::Shape desc;    // dimensions `shape` was built with
+    Vector3 center{0.0f};    // scaled centre of a part on its body's object (its offset in the body)
+    bool needsShape = true;  // shape (re)build pending
 
     // Own Bullet object, used when the collider is static or a trigger (solid parts of a body live in
     // the body's shape instead).
@@ -36,11 +36,11 @@ struct ColliderProxy {
     int objectLayer = 0;
 
     btTransform local = btTransform::getIdentity();  // pose relative to its body (solid parts)
-    bool onBodyObject = false;   // sits on the body's own object
-    uint64_t version = 0;        // Transform::version() last applied
-    Transform* parent = nullptr; // parent when last applied (re-parenting may change the body)
-    bool dirty = true;           // pose or shape must be applied at the next sync
-    size_t slot = 0;             // index in the world's collider list
+    bool onBodyObject = false;                       // sits on the body's own object
+    uint64_t version = 0;                            // Transform::version() last applied
+    Transform* parent = nullptr;  // parent when last applied (re-parenting may change the body)
+    bool dirty = true;            // pose or shape must be applied at the next sync
+    size_t slot = 0;              // index in the world's collider list
 };
 
 }  // namespace eng

@@ -15,15 +15,21 @@ PhysicsWorld& World() {
 }
 }  // namespace
 
-Vector3 Physics::gravity() { return World().gravity(); }
+Vector3 Physics::gravity() {
+    return World().gravity();
+}
 
-void Physics::SetGravity(const Vector3& gravity) { World().SetGravity(gravity); }
+void Physics::SetGravity(const Vector3& gravity) {
+    World().SetGravity(gravity);
+}
 
 void Physics::IgnoreLayerCollision(int layerA, int layerB, bool ignore) {
     World().SetLayersCollide(layerA, layerB, !ignore);
 }
 
-bool Physics::GetIgnoreLayerCollision(int layerA, int layerB) { return !World().LayersCollide(layerA, layerB); }
+bool Physics::GetIgnoreLayerCollision(int layerA, int layerB) {
+    return !World().LayersCollide(layerA, layerB);
+}
 
 bool Physics::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance,
                       uint32_t layerMask, bool hitTriggers) {
@@ -43,6 +49,8 @@ std::vector<Collider*> Physics::OverlapSphere(const Vector3& center, float radiu
     return out;
 }
 
-void Physics::SyncTransforms() { World().SyncTransforms(); }
+void Physics::SyncTransforms() {
+    World().SyncTransforms();
+}
 
 }  // namespace eng

@@ -8,6 +8,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/ColliderProxy.h"
 #include "engine/physics/Collision.h"
+#include "engine/physics/CrowdBroadphase.h"
 #include "engine/physics/PhysicsSettings.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/resources/Resources.h"
@@ -16,7 +17,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 
 namespace eng {
 
@@ -32,11 +32,47 @@ constexpr float kSolidContactOffset = 0.01f;
 constexpr float kDefaultFriction = 0.6f;
 constexpr float kLongestRay = 1e6f;
 
-btVector3 ToBt(const Vector3& v) { return {v.x, v.y, v.z}; }
-Vector3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
-btQuaternion ToBt(const Quaternion& q) { return {q.x, q.y, q.z, q.w}; }
-Quaternion FromBt(const btQuaternion& q) { return Quaternion(q.w(), q.x(), q.y(), q.z()); }
-btTransform MakePose(const Vector3& p, const Quaternion& q) { return btTransform(ToBt(q), ToBt(p)); }
+// Broadphase categories (collision filter group bits) and the categories each one can pair with: what
+// never reports or responds is never even tested.
+constexpr int kStaticSolid = 1;
+constexpr int kStaticTrigger = 2;
+constexpr int kBodyTrigger = 4;    // a trigger belonging to a body
+constexpr int kKinematicBody = 8;  // the crowd: kinematic bodies with solid parts
+constexpr int kDynamicBody = 16;
+constexpr int kEmptyBody = 32;  // a dynamic body without solid parts: simulated, never touches
+constexpr int kAnyTouching = kStaticSolid | kStaticTrigger | kBodyTrigger | kKinematicBody | kDynamicBody;
+
+int MaskOf(int category) {
+    switch (category) {
+        case kStaticSolid:
+            return kBodyTrigger | kDynamicBody;
+        case kStaticTrigger:
+            return kBodyTrigger | kKinematicBody | kDynamicBody;
+        case kKinematicBody:
+            return kStaticTrigger | kBodyTrigger | kDynamicBody;
+        case kBodyTrigger:
+        case kDynamicBody:
+            return kAnyTouching;
+        default:
+            return 0;
+    }
+}
+
+btVector3 ToBt(const Vector3& v) {
+    return {v.x, v.y, v.z};
+}
+Vector3 FromBt(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
+btQuaternion ToBt(const Quaternion& q) {
+    return {q.x, q.y, q.z, q.w};
+}
+Quaternion FromBt(const btQuaternion& q) {
+    return Quaternion(q.w(), q.x(), q.y(), q.z());
+}
+btTransform MakePose(const Vector3& p, const Quaternion& q) {
+    return btTransform(ToBt(q), ToBt(p));
+}
 
 bool Near(const btTransform& a, const btTransform& b) {
     constexpr btScalar eps = 1e-5f;
@@ -111,6 +147,9 @@ struct PhysicsWorld::Pair {
 struct PhysicsWorld::Filter : btOverlapFilterCallback {
     const PhysicsWorld* world = nullptr;
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
+        if (!(p0->m_collisionFilterGroup & p1->m_collisionFilterMask) ||
+            !(p1->m_collisionFilterGroup & p0->m_collisionFilterMask))
+            return false;
         return world->ShouldPair(static_cast<const btCollisionObject*>(p0->m_clientObject),
                                  static_cast<const btCollisionObject*>(p1->m_clientObject));
     }
@@ -136,8 +175,9 @@ struct PhysicsWorld::RayCallback : btCollisionWorld::RayResultCallback {
         m_closestHitFraction = r.m_hitFraction;
         m_collisionObject = r.m_collisionObject;
         best = c;
-        normal = normalInWorldSpace ? r.m_hitNormalLocal
-                                    : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+        normal = normalInWorldSpace
+                     ? r.m_hitNormalLocal
+                     : r.m_collisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
         return r.m_hitFraction;
     }
 };
@@ -175,18 +215,18 @@ PhysicsWorld::PhysicsWorld(Engine& engine) : m_Engine(engine) {
     info.m_defaultMaxCollisionAlgorithmPoolSize = 8192;
     m_Config = std::make_unique<btDefaultCollisionConfiguration>(info);
     m_Dispatcher = std::make_unique<btCollisionDispatcher>(m_Config.get());
-    m_Broadphase = std::make_unique<btDbvtBroadphase>();
-    if (const char* e = std::getenv("MR_PRED")) static_cast<btDbvtBroadphase*>(m_Broadphase.get())->setVelocityPrediction(std::atof(e));
+    m_Broadphase = std::make_unique<CrowdBroadphase>(kKinematicBody);
     m_Solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-    m_World = std::make_unique<btDiscreteDynamicsWorld>(m_Dispatcher.get(), m_Broadphase.get(), m_Solver.get(),
-                                                        m_Config.get());
+    m_World = std::make_unique<btDiscreteDynamicsWorld>(m_Dispatcher.get(), m_Broadphase.get(),
+                                                        m_Solver.get(), m_Config.get());
     m_Filter = std::make_unique<Filter>();
     m_Filter->world = this;
     m_Broadphase->getOverlappingPairCache()->setOverlapFilterCallback(m_Filter.get());
     // Static colliders sleep; the world refreshes their boxes only when they move.
     m_World->setForceUpdateAllAabbs(false);
     m_World->setGravity(ToBt(m_Gravity));
-    for (uint32_t& m : m_LayerMasks) m = 0xFFFFFFFFu;
+    for (uint32_t& m : m_LayerMasks)
+        m = 0xFFFFFFFFu;
     s_Current = this;
 
     ResourceStore& store = engine.resources();
@@ -209,7 +249,9 @@ PhysicsWorld::~PhysicsWorld() {
     if (s_Current == this) s_Current = nullptr;
 }
 
-size_t PhysicsWorld::touchingPairCount() const { return m_Previous.size(); }
+size_t PhysicsWorld::touchingPairCount() const {
+    return m_Previous.size();
+}
 
 void PhysicsWorld::SetGravity(const Vector3& gravity) {
     m_Gravity = gravity;
@@ -242,12 +284,14 @@ void PhysicsWorld::SetLayersCollide(int a, int b, bool collide) {
             c->objectInWorld = false;
             c->dirty = true;
         }
-    for (BodyProxy* bp : m_Bodies) bp->needsRebuild = true;
+    for (BodyProxy* bp : m_Bodies)
+        bp->needsRebuild = true;
 }
 
 void PhysicsWorld::ApplySettings(const PhysicsSettings& settings) {
     SetGravity(settings.m_Gravity);
-    for (const PhysicsSettings::LayerPair& p : settings.m_IgnoreLayerCollisions) SetLayersCollide(p.layerA, p.layerB, false);
+    for (const PhysicsSettings::LayerPair& p : settings.m_IgnoreLayerCollisions)
+        SetLayersCollide(p.layerA, p.layerB, false);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -292,6 +336,7 @@ BodyProxy* PhysicsWorld::AllocBody() {
     b->usesCompound = false;
     b->offset = btTransform::getIdentity();
     b->needsRebuild = true;
+    b->partsMoved = false;
     b->version = 0;
     b->dampingDt = -1;
     b->body.setCollisionShape(&b->empty);
@@ -313,6 +358,8 @@ void PhysicsWorld::Attach(ColliderProxy* c, BodyProxy* body) {
     c->body = body;
     c->dirty = true;
     c->partIndex = -1;
+    c->local = btTransform::getIdentity();
+    c->center = Vector3(0.0f);
     c->onBodyObject = body && body->rb->gameObject() == c->collider->gameObject();
     if (!body) return;
     body->attached.push_back(c);
@@ -330,7 +377,8 @@ void PhysicsWorld::Detach(ColliderProxy* c) {
         if (c->partIndex >= 0) {
             TakeOutOfWorld(b);  // its shape refers to this part
             b->parts.erase(b->parts.begin() + c->partIndex);
-            for (size_t i = 0; i < b->parts.size(); ++i) b->parts[i]->partIndex = static_cast<int>(i);
+            for (size_t i = 0; i < b->parts.size(); ++i)
+                b->parts[i]->partIndex = static_cast<int>(i);
         }
     }
     c->body = nullptr;
@@ -350,7 +398,8 @@ void PhysicsWorld::TakeOutOfWorld(BodyProxy* b) {
         m_World->removeRigidBody(&b->body);
         b->inWorld = false;
     }
-    while (b->compound.getNumChildShapes() > 0) b->compound.removeChildShapeByIndex(b->compound.getNumChildShapes() - 1);
+    while (b->compound.getNumChildShapes() > 0)
+        b->compound.removeChildShapeByIndex(b->compound.getNumChildShapes() - 1);
     b->body.setCollisionShape(&b->empty);
     b->needsRebuild = true;
 }
@@ -445,9 +494,11 @@ void PhysicsWorld::BodySettingsChanged(Rigidbody* rb) {
 // Transform sync
 
 void PhysicsWorld::SyncTransforms() {
-    for (size_t i = 0; i < m_Colliders.size(); ++i) SyncCollider(m_Colliders[i]);
+    for (size_t i = 0; i < m_Colliders.size(); ++i)
+        SyncCollider(m_Colliders[i]);
     const float dt = m_Engine.time().fixedDeltaTime;
-    for (size_t i = 0; i < m_Bodies.size(); ++i) SyncBody(m_Bodies[i], dt);
+    for (size_t i = 0; i < m_Bodies.size(); ++i)
+        SyncBody(m_Bodies[i], dt);
 }
 
 void PhysicsWorld::SyncCollider(ColliderProxy* c) {
@@ -455,7 +506,7 @@ void PhysicsWorld::SyncCollider(ColliderProxy* c) {
     Transform* t = col->transform();
     const int layer = col->gameObject()->layer();
     const bool standalone = !c->body || c->trigger;
-    if (!c->dirty && t->version() == c->version && (!standalone || !c->objectInWorld || layer == c->objectLayer))
+    if (!c->dirty && t->version() == c->version && (!standalone || (c->objectInWorld && layer == c->objectLayer)))
         return;
     if (t->parent() != c->parent) {
         // Re-parented: the collider may belong to another body now.
@@ -479,6 +530,16 @@ void PhysicsWorld::SyncCollider(ColliderProxy* c) {
         c->desc = desc;
         c->needsShape = false;
     }
+    if (c->onBodyObject && !standalone) {
+        // A solid part on the body's own object sits at its scaled centre in the body's frame.
+        const Vector3 offset = col->center() * scale;
+        if (offset != c->center) {
+            c->center = offset;
+            c->local = btTransform(btQuaternion::getIdentity(), ToBt(offset));
+            c->body->needsRebuild = true;
+        }
+        return;
+    }
     const Quaternion rotation = t->rotation();
     const Vector3 center = t->TransformPoint(col->center());
     if (standalone) {
@@ -492,18 +553,13 @@ void PhysicsWorld::SyncCollider(ColliderProxy* c) {
         }
         return;
     }
-    // A solid part of a body: its pose relative to the body.
-    btTransform local;
-    if (c->onBodyObject) {
-        local = btTransform(btQuaternion::getIdentity(), ToBt(col->center() * scale));
-    } else {
-        Transform* bt = c->body->rb->transform();
-        Quaternion inv = glm::inverse(bt->rotation());
-        local = MakePose(inv * (center - bt->position()), inv * rotation);
-    }
+    // A solid part on a descendant: its pose relative to the body.
+    Transform* bt = c->body->rb->transform();
+    const Quaternion inv = glm::inverse(bt->rotation());
+    const btTransform local = MakePose(inv * (center - bt->position()), inv * rotation);
     if (!Near(local, c->local)) {
         c->local = local;
-        c->body->needsRebuild = true;
+        c->body->partsMoved = true;
     }
 }
 
@@ -516,7 +572,8 @@ void PhysicsWorld::AddColliderToWorld(ColliderProxy* c) {
     o.setFriction(kDefaultFriction);
     o.setRestitution(0);
     o.forceActivationState(c->body ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
-    m_World->addCollisionObject(&o, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    const int category = c->body ? kBodyTrigger : c->trigger ? kStaticTrigger : kStaticSolid;
+    m_World->addCollisionObject(&o, category, MaskOf(category));
     c->objectInWorld = true;
 }
 
@@ -529,7 +586,19 @@ void PhysicsWorld::SyncBody(BodyProxy* b, float dt) {
     if (b->needsRebuild) {
         RebuildBody(b);
         placed = true;
+    } else if (b->partsMoved && b->inWorld) {
+        // Parts on child objects moved within the body: shift them in place.
+        if (b->usesCompound) {
+            int child = 0;
+            for (ColliderProxy* p : b->parts)
+                if (p->shape) b->compound.updateChildTransform(child++, p->local, false);
+            b->compound.recalculateLocalAabb();
+        } else if (b->parts.size() == 1) {
+            b->offset = b->parts[0]->local;
+        }
+        b->version = 0;  // place the body anew below
     }
+    b->partsMoved = false;
     if (b->inWorld && !placed && t->version() != b->version) {
         btTransform pose = MakePose(t->position(), t->rotation()) * b->offset;
         b->body.setWorldTransform(pose);
@@ -575,7 +644,8 @@ void PhysicsWorld::RebuildBody(BodyProxy* b) {
     }
     btRigidBody& body = b->body;
     body.setCollisionShape(shape);
-    int flags = body.getCollisionFlags() & ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
+    int flags = body.getCollisionFlags() &
+                ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
     if (b->kinematic) {
         body.setMassProps(0, btVector3(0, 0, 0));
         flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
@@ -596,9 +666,11 @@ void PhysicsWorld::RebuildBody(BodyProxy* b) {
     }
     const RigidbodyConstraints k = rb->m_Constraints;
     using RC = RigidbodyConstraints;
-    body.setLinearFactor(btVector3(HasFlag(k, RC::FreezePositionX) ? 0 : 1, HasFlag(k, RC::FreezePositionY) ? 0 : 1,
+    body.setLinearFactor(btVector3(HasFlag(k, RC::FreezePositionX) ? 0 : 1,
+                                   HasFlag(k, RC::FreezePositionY) ? 0 : 1,
                                    HasFlag(k, RC::FreezePositionZ) ? 0 : 1));
-    body.setAngularFactor(btVector3(HasFlag(k, RC::FreezeRotationX) ? 0 : 1, HasFlag(k, RC::FreezeRotationY) ? 0 : 1,
+    body.setAngularFactor(btVector3(HasFlag(k, RC::FreezeRotationX) ? 0 : 1,
+                                    HasFlag(k, RC::FreezeRotationY) ? 0 : 1,
                                     HasFlag(k, RC::FreezeRotationZ) ? 0 : 1));
     // Frozen axes hold from now on, whatever the body was doing.
     body.setLinearVelocity(body.getLinearVelocity() * body.getLinearFactor());
@@ -616,7 +688,10 @@ void PhysicsWorld::RebuildBody(BodyProxy* b) {
     b->needsRebuild = false;
     // A kinematic body without solid parts has nothing to simulate.
     b->inWorld = !b->kinematic || !b->parts.empty();
-    if (b->inWorld) m_World->addRigidBody(&body, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+    if (b->inWorld) {
+        const int category = b->kinematic ? kKinematicBody : b->parts.empty() ? kEmptyBody : kDynamicBody;
+        m_World->addRigidBody(&body, category, MaskOf(category));
+    }
 }
 
 void PhysicsWorld::WriteBack() {
@@ -633,40 +708,34 @@ void PhysicsWorld::WriteBack() {
 // Pair rules
 
 int PhysicsWorld::LayerOf(const btCollisionObject* o) const {
-    if (o->getUserIndex() == ColliderProxy::kTag) return static_cast<const ColliderProxy*>(o->getUserPointer())->objectLayer;
+    if (o->getUserIndex() == ColliderProxy::kTag)
+        return static_cast<const ColliderProxy*>(o->getUserPointer())->objectLayer;
     return static_cast<const BodyProxy*>(o->getUserPointer())->layer;
 }
 
 bool PhysicsWorld::ShouldPair(const btCollisionObject* a, const btCollisionObject* b) const {
     struct Side {
         const BodyProxy* body = nullptr;
-        bool trigger = false;
-        bool isBody = false;
     };
     auto describe = [](const btCollisionObject* o) {
         Side s;
         if (o->getUserIndex() == ColliderProxy::kTag) {
             auto* c = static_cast<const ColliderProxy*>(o->getUserPointer());
             s.body = c->body;
-            s.trigger = c->trigger;
         } else if (o->getUserIndex() == BodyProxy::kTag) {
             s.body = static_cast<const BodyProxy*>(o->getUserPointer());
-            s.isBody = true;
         }
         return s;
     };
+    // The broadphase categories have settled static, trigger and kinematic rules; what is left is the
+    // same body on both sides and the layer matrix.
     const Side sa = describe(a), sb = describe(b);
-    if (!sa.body && !sb.body) return false;    // static with static
-    if (sa.body == sb.body) return false;      // parts of one body
-    if ((sa.isBody && sa.body->parts.empty()) || (sb.isBody && sb.body->parts.empty())) return false;
-    if (!LayersCollide(LayerOf(a), LayerOf(b))) return false;
-    if (sa.trigger || sb.trigger) return true;
-    return (sa.body && !sa.body->kinematic) || (sb.body && !sb.body->kinematic);
+    if (sa.body && sa.body == sb.body) return false;  // parts of one body
+    return LayersCollide(LayerOf(a), LayerOf(b));
 }
 
 ColliderProxy* PhysicsWorld::ColliderOf(const btCollisionObject* o, int childIndex) const {
-    if (o->getUserIndex() == ColliderProxy::kTag)
-        return static_cast<ColliderProxy*>(o->getUserPointer());
+    if (o->getUserIndex() == ColliderProxy::kTag) return static_cast<ColliderProxy*>(o->getUserPointer());
     if (o->getUserIndex() != BodyProxy::kTag) return nullptr;
     auto* b = static_cast<const BodyProxy*>(o->getUserPointer());
     if (!b->usesCompound) return b->parts.size() == 1 ? b->parts[0] : nullptr;
@@ -731,7 +800,8 @@ void PhysicsWorld::CollectContacts() {
             Contact ct;
             ct.a = swap ? c1 : c0;
             ct.b = swap ? c0 : c1;
-            ct.key = (static_cast<uint64_t>(static_cast<uint32_t>(ct.a->id)) << 32) | static_cast<uint32_t>(ct.b->id);
+            ct.key = (static_cast<uint64_t>(static_cast<uint32_t>(ct.a->id)) << 32) |
+                     static_cast<uint32_t>(ct.b->id);
             ct.seq = seq++;
             ct.trigger = trigger;
             const Vector3 normalOnB = FromBt(pt.m_normalWorldOnB);  // points from o1 towards o0
@@ -744,8 +814,9 @@ void PhysicsWorld::CollectContacts() {
         // Overlap tests start afresh each step, so a stale cached point never keeps a trigger pair alive.
         if (!o0->hasContactResponse() || !o1->hasContactResponse()) m->clearManifold();
     }
-    std::sort(m_Contacts.begin(), m_Contacts.end(),
-              [](const Contact& x, const Contact& y) { return x.key != y.key ? x.key < y.key : x.seq < y.seq; });
+    std::sort(m_Contacts.begin(), m_Contacts.end(), [](const Contact& x, const Contact& y) {
+        return x.key != y.key ? x.key < y.key : x.seq < y.seq;
+    });
     m_Current.clear();
     for (const Contact& ct : m_Contacts) {
         if (m_Current.empty() || m_Current.back().key != ct.key) {
@@ -786,8 +857,8 @@ bool SendToObject(GameObject* go, const ColliderProxy* self, uint32_t selfSerial
 
 // Sends to the collider's object and, when the collider sits below its body, to the body's object.
 template <class Fn>
-void SendToSide(const ColliderProxy* self, uint32_t selfSerial, const ColliderProxy* other, uint32_t otherSerial,
-                Fn&& fn) {
+void SendToSide(const ColliderProxy* self, uint32_t selfSerial, const ColliderProxy* other,
+                uint32_t otherSerial, Fn&& fn) {
     if (self->serial != selfSerial || other->serial != otherSerial) return;
     GameObject* go = self->collider->gameObject();
     GameObject* bodyObject = self->body ? self->body->rb->gameObject() : nullptr;
@@ -802,7 +873,8 @@ void PhysicsWorld::Dispatch() {
     m_Ended.clear();
     size_t ip = 0;
     for (Pair& cur : m_Current) {
-        while (ip < m_Previous.size() && m_Previous[ip].key < cur.key) m_Ended.push_back(m_Previous[ip++]);
+        while (ip < m_Previous.size() && m_Previous[ip].key < cur.key)
+            m_Ended.push_back(m_Previous[ip++]);
         cur.isNew = true;
         if (ip < m_Previous.size() && m_Previous[ip].key == cur.key) {
             const Pair& prev = m_Previous[ip++];
@@ -810,7 +882,8 @@ void PhysicsWorld::Dispatch() {
             cur.isNew = prev.serialA != cur.serialA || prev.serialB != cur.serialB;
         }
     }
-    while (ip < m_Previous.size()) m_Ended.push_back(m_Previous[ip++]);
+    while (ip < m_Previous.size())
+        m_Ended.push_back(m_Previous[ip++]);
 
     auto collisionFor = [this](const Pair& p, bool sideA, Collision& out) {
         const ColliderProxy* self = sideA ? p.a : p.b;
@@ -870,13 +943,12 @@ void PhysicsWorld::Dispatch() {
         }
     };
 
-    m_Dispatching = true;
     for (const Pair& p : m_Current) {
         if (p.isNew) send(p, Message::Enter);
         send(p, Message::Stay);
     }
-    for (const Pair& p : m_Ended) send(p, Message::Exit);
-    m_Dispatching = false;
+    for (const Pair& p : m_Ended)
+        send(p, Message::Exit);
 
     // What still touches is what the next step compares with.
     std::swap(m_Previous, m_Current);
@@ -888,8 +960,8 @@ void PhysicsWorld::Dispatch() {
 // ---------------------------------------------------------------------------------------------------
 // Queries
 
-bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance, uint32_t layerMask,
-                           bool hitTriggers, RaycastHit* hit) {
+bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance,
+                           uint32_t layerMask, bool hitTriggers, RaycastHit* hit) {
     Vector3 dir = Vec::Normalized(direction);
     if (dir == Vector3(0.0f) || !(maxDistance > 0)) return false;
     SyncTransforms();
@@ -926,7 +998,8 @@ void PhysicsWorld::OverlapSphere(const Vector3& center, float radius, uint32_t l
     cb.triggers = hitTriggers;
     cb.out = &out;
     m_World->contactTest(&query, cb);
-    std::sort(out.begin(), out.end(), [](Collider* a, Collider* b) { return a->GetInstanceID() < b->GetInstanceID(); });
+    std::sort(out.begin(), out.end(),
+              [](Collider* a, Collider* b) { return a->GetInstanceID() < b->GetInstanceID(); });
     out.erase(std::unique(out.begin(), out.end()), out.end());
 }
 

@@ -143,7 +143,6 @@ private:
     std::vector<Pair> m_Current;      // touching this step, by key
     std::vector<Pair> m_Previous;     // touching last step, by key
     std::vector<Pair> m_Ended;        // stopped touching this step
-    bool m_Dispatching = false;
 };
 
 }  // namespace eng

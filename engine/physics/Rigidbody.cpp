@@ -11,8 +11,12 @@ namespace eng {
 MR_DEFINE_TYPE(Rigidbody, m_Mass, m_Drag, m_AngularDrag, m_UseGravity, m_IsKinematic, m_Constraints)
 
 namespace {
-btVector3 ToBt(const Vector3& v) { return {v.x, v.y, v.z}; }
-Vector3 FromBt(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+btVector3 ToBt(const Vector3& v) {
+    return {v.x, v.y, v.z};
+}
+Vector3 FromBt(const btVector3& v) {
+    return {v.x(), v.y(), v.z()};
+}
 
 // 0 on the frozen axes, 1 elsewhere.
 Vector3 Mask(RigidbodyConstraints c, RigidbodyConstraints x, RigidbodyConstraints y, RigidbodyConstraints z) {
@@ -57,9 +61,13 @@ void Rigidbody::SetMass(float mass) {
     Changed(this, m_Proxy);
 }
 
-void Rigidbody::SetDrag(float drag) { m_Drag = std::max(drag, 0.0f); }
+void Rigidbody::SetDrag(float drag) {
+    m_Drag = std::max(drag, 0.0f);
+}
 
-void Rigidbody::SetAngularDrag(float angularDrag) { m_AngularDrag = std::max(angularDrag, 0.0f); }
+void Rigidbody::SetAngularDrag(float angularDrag) {
+    m_AngularDrag = std::max(angularDrag, 0.0f);
+}
 
 void Rigidbody::SetIsKinematic(bool isKinematic) {
     if (m_IsKinematic == isKinematic) return;
@@ -103,14 +111,18 @@ void Rigidbody::SetAngularVelocity(const Vector3& angularVelocity) {
         m_AngularVelocity = w;
 }
 
-Vector3 Rigidbody::position() const { return transform()->position(); }
+Vector3 Rigidbody::position() const {
+    return transform()->position();
+}
 
 void Rigidbody::SetPosition(const Vector3& position) {
     transform()->SetPosition(position);
     m_Teleported = true;
 }
 
-Quaternion Rigidbody::rotation() const { return transform()->rotation(); }
+Quaternion Rigidbody::rotation() const {
+    return transform()->rotation();
+}
 
 void Rigidbody::SetRotation(const Quaternion& rotation) {
     transform()->SetRotation(rotation);

@@ -48,7 +48,8 @@ void FrameLoop::Pace() {
     // Sleep most of the wait, then spin the last stretch for an even cadence.
     auto spinFrom = m_NextFrame - std::chrono::milliseconds(2);
     if (now < spinFrom) std::this_thread::sleep_for(spinFrom - now);
-    while (clock::now() < m_NextFrame) std::this_thread::yield();
+    while (clock::now() < m_NextFrame)
+        std::this_thread::yield();
 }
 
 }  // namespace eng

@@ -40,8 +40,8 @@ bool SdlWindow::Open(const WindowConfig& config, std::string& error) {
     if (config.resizable) flags |= SDL_WINDOW_RESIZABLE;
     if (config.highDensity) flags |= SDL_WINDOW_ALLOW_HIGHDPI;
     if (m_Offscreen) flags |= SDL_WINDOW_HIDDEN;
-    m_Window = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, config.width,
-                                config.height, flags);
+    m_Window = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                config.width, config.height, flags);
     if (!m_Window) {
         error = std::string("cannot open the window: ") + SDL_GetError();
         return false;
@@ -98,42 +98,56 @@ bool SdlWindow::PumpEvents() {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
-            case SDL_QUIT: open = false; break;
+            case SDL_QUIT:
+                open = false;
+                break;
             case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                    e.window.event == SDL_WINDOWEVENT_RESIZED)
                     UpdateScreen();
                 else if (e.window.event == SDL_WINDOWEVENT_CLOSE)
                     open = false;
                 break;
             case SDL_MOUSEBUTTONDOWN:
-                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || m_Finger >= 0) break;
+                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT ||
+                    m_Finger >= 0)
+                    break;
                 m_MouseDown = true;
-                Input::InjectPointerDown(ToPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)), false);
+                Input::InjectPointerDown(
+                    ToPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)), false);
                 break;
             case SDL_MOUSEBUTTONUP:
-                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !m_MouseDown) break;
+                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT || !m_MouseDown)
+                    break;
                 m_MouseDown = false;
-                Input::InjectPointerUp(ToPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
+                Input::InjectPointerUp(
+                    ToPixels(static_cast<float>(e.button.x), static_cast<float>(e.button.y)));
                 break;
             case SDL_MOUSEMOTION:
                 if (e.motion.which == SDL_TOUCH_MOUSEID || m_Finger >= 0) break;
-                Input::InjectPointerMove(ToPixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
+                Input::InjectPointerMove(
+                    ToPixels(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y)));
                 break;
             case SDL_FINGERDOWN:
                 if (m_Finger >= 0 || m_MouseDown) break;
                 m_Finger = static_cast<int64_t>(e.tfinger.fingerId);
-                Input::InjectPointerDown({e.tfinger.x * static_cast<float>(d.x), (1.0f - e.tfinger.y) * static_cast<float>(d.y)}, true);
+                Input::InjectPointerDown(
+                    {e.tfinger.x * static_cast<float>(d.x), (1.0f - e.tfinger.y) * static_cast<float>(d.y)},
+                    true);
                 break;
             case SDL_FINGERMOTION:
                 if (static_cast<int64_t>(e.tfinger.fingerId) != m_Finger) break;
-                Input::InjectPointerMove({e.tfinger.x * static_cast<float>(d.x), (1.0f - e.tfinger.y) * static_cast<float>(d.y)});
+                Input::InjectPointerMove(
+                    {e.tfinger.x * static_cast<float>(d.x), (1.0f - e.tfinger.y) * static_cast<float>(d.y)});
                 break;
             case SDL_FINGERUP:
                 if (static_cast<int64_t>(e.tfinger.fingerId) != m_Finger) break;
                 m_Finger = -1;
-                Input::InjectPointerUp({e.tfinger.x * static_cast<float>(d.x), (1.0f - e.tfinger.y) * static_cast<float>(d.y)});
+                Input::InjectPointerUp(
+                    {e.tfinger.x * static_cast<float>(d.x), (1.0f - e.tfinger.y) * static_cast<float>(d.y)});
                 break;
-            default: break;
+            default:
+                break;
         }
     }
     return open;
@@ -146,7 +160,8 @@ void SdlWindow::Present() {
 void SdlWindow::SetVSync(bool on) {
     if (!m_Context) return;
     if (on) {
-        if (SDL_GL_SetSwapInterval(1) != 0) Log::Warning("Vertical sync is not available: {}", SDL_GetError());
+        if (SDL_GL_SetSwapInterval(1) != 0)
+            Log::Warning("Vertical sync is not available: {}", SDL_GetError());
     } else {
         SDL_GL_SetSwapInterval(0);
     }

@@ -14,7 +14,7 @@ namespace eng {
 
 struct WindowConfig {
     std::string title = "Monster Rush";
-    int width = 540;   // in screen points; the drawable may have more pixels on dense displays
+    int width = 540;  // in screen points; the drawable may have more pixels on dense displays
     int height = 960;
     bool resizable = true;
     bool highDensity = true;

@@ -25,11 +25,11 @@ private:
     // The disc's centre on the ground and its radius in the world.
     Vector3 GroundPoint(float& worldRadius) const;
 
-    float m_Radius = 0.5f;          // at scale 1
+    float m_Radius = 0.5f;  // at scale 1
     float m_Opacity = 0.5f;
-    float m_GroundHeight = 0.0f;    // world y of the ground
-    float m_FadeHeight = 4.0f;      // height above the ground where the shadow has faded away
-    Vector3 m_Offset{0.0f};         // from the object's position, in world units
+    float m_GroundHeight = 0.0f;  // world y of the ground
+    float m_FadeHeight = 4.0f;    // height above the ground where the shadow has faded away
+    Vector3 m_Offset{0.0f};       // from the object's position, in world units
 };
 
 }  // namespace eng

@@ -19,9 +19,13 @@ namespace {
 
 // Vertex attribute locations shared by every program.
 enum Attr : GLuint {
-    kPosition = 0, kNormal = 1, kUv = 2, kColor = 3,
+    kPosition = 0,
+    kNormal = 1,
+    kUv = 2,
+    kColor = 3,
     kModel0 = 4,  // 4 columns: 4..7
-    kInstColor = 8, kInstST = 9,
+    kInstColor = 8,
+    kInstST = 9,
 };
 
 struct MeshVertex {
@@ -144,7 +148,8 @@ bool GlRenderDevice::Init(std::string& error) {
         return false;
     }
     if (epoxy_gl_version() < 30) {
-        error = std::string("OpenGL ES 3.0 is needed, the context offers ") + reinterpret_cast<const char*>(version);
+        error = std::string("OpenGL ES 3.0 is needed, the context offers ") +
+                reinterpret_cast<const char*>(version);
         return false;
     }
     const GLubyte* renderer = glGetString(GL_RENDERER);
@@ -161,11 +166,14 @@ bool GlRenderDevice::Init(std::string& error) {
     glBindVertexArray(m_DynamicVao);
     glBindBuffer(GL_ARRAY_BUFFER, m_DynamicVbo);
     glEnableVertexAttribArray(kPosition);
-    glVertexAttribPointer(kPosition, 3, GL_FLOAT, GL_FALSE, sizeof(DynamicVertex), reinterpret_cast<void*>(offsetof(DynamicVertex, position)));
+    glVertexAttribPointer(kPosition, 3, GL_FLOAT, GL_FALSE, sizeof(DynamicVertex),
+                          reinterpret_cast<void*>(offsetof(DynamicVertex, position)));
     glEnableVertexAttribArray(kUv);
-    glVertexAttribPointer(kUv, 2, GL_FLOAT, GL_FALSE, sizeof(DynamicVertex), reinterpret_cast<void*>(offsetof(DynamicVertex, uv)));
+    glVertexAttribPointer(kUv, 2, GL_FLOAT, GL_FALSE, sizeof(DynamicVertex),
+                          reinterpret_cast<void*>(offsetof(DynamicVertex, uv)));
     glEnableVertexAttribArray(kColor);
-    glVertexAttribPointer(kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(DynamicVertex), reinterpret_cast<void*>(offsetof(DynamicVertex, color)));
+    glVertexAttribPointer(kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(DynamicVertex),
+                          reinterpret_cast<void*>(offsetof(DynamicVertex, color)));
     glDisableVertexAttribArray(kNormal);
     glVertexAttrib3f(kNormal, 0, 1, 0);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_DynamicIbo);
@@ -195,7 +203,8 @@ GlRenderDevice::~GlRenderDevice() {
         glDeleteBuffers(1, &m.vbo);
         glDeleteBuffers(1, &m.ibo);
     }
-    for (auto& [id, t] : m_Textures) glDeleteTextures(1, &t.id);
+    for (auto& [id, t] : m_Textures)
+        glDeleteTextures(1, &t.id);
     if (m_White) glDeleteTextures(1, &m_White);
     if (m_InstanceBuffer) glDeleteBuffers(1, &m_InstanceBuffer);
     if (m_DynamicVao) glDeleteVertexArrays(1, &m_DynamicVao);
@@ -257,13 +266,17 @@ GlRenderDevice::GpuMesh* GlRenderDevice::Prepare(const Mesh& mesh) {
         m_BoundVao = g.vao;
         glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
         glEnableVertexAttribArray(kPosition);
-        glVertexAttribPointer(kPosition, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+        glVertexAttribPointer(kPosition, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                              reinterpret_cast<void*>(offsetof(MeshVertex, position)));
         glEnableVertexAttribArray(kNormal);
-        glVertexAttribPointer(kNormal, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+        glVertexAttribPointer(kNormal, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                              reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
         glEnableVertexAttribArray(kUv);
-        glVertexAttribPointer(kUv, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+        glVertexAttribPointer(kUv, 2, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                              reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
         glEnableVertexAttribArray(kColor);
-        glVertexAttribPointer(kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(MeshVertex), reinterpret_cast<void*>(offsetof(MeshVertex, color)));
+        glVertexAttribPointer(kColor, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(MeshVertex),
+                              reinterpret_cast<void*>(offsetof(MeshVertex, color)));
         glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
         for (GLuint a = kModel0; a <= kInstST; ++a) {
             glEnableVertexAttribArray(a);
@@ -288,7 +301,8 @@ GlRenderDevice::GpuMesh* GlRenderDevice::Prepare(const Mesh& mesh) {
         v.color[3] = c.a;
     }
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(MeshVertex)), verts.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(MeshVertex)), verts.data(),
+                 GL_STATIC_DRAW);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint32_t)),
                  mesh.indices.data(), GL_STATIC_DRAW);
     g.version = mesh.version();
@@ -305,14 +319,16 @@ unsigned GlRenderDevice::Prepare(const Texture* texture) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     bool alpha = t2->format() == TextureFormat::Alpha8;
     if (alpha) {
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, t2->width(), t2->height(), 0, GL_RED, GL_UNSIGNED_BYTE, t2->data().data());
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, t2->width(), t2->height(), 0, GL_RED, GL_UNSIGNED_BYTE,
+                     t2->data().data());
         const GLint swizzle[4] = {GL_ONE, GL_ONE, GL_ONE, GL_RED};
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, swizzle[0]);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, swizzle[1]);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, swizzle[2]);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, swizzle[3]);
     } else {
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t2->width(), t2->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE, t2->data().data());
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t2->width(), t2->height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     t2->data().data());
     }
     GLint wrap = t2->wrapMode() == TextureWrapMode::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
@@ -360,8 +376,9 @@ void GlRenderDevice::BindInstances(uint32_t firstInstance) {
     glBindBuffer(GL_ARRAY_BUFFER, m_InstanceBuffer);
     size_t base = static_cast<size_t>(firstInstance) * sizeof(InstanceData);
     for (GLuint c = 0; c < 4; ++c)
-        glVertexAttribPointer(kModel0 + c, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
-                              reinterpret_cast<void*>(base + offsetof(InstanceData, model) + c * sizeof(Vector4)));
+        glVertexAttribPointer(
+            kModel0 + c, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
+            reinterpret_cast<void*>(base + offsetof(InstanceData, model) + c * sizeof(Vector4)));
     glVertexAttribPointer(kInstColor, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
                           reinterpret_cast<void*>(base + offsetof(InstanceData, color)));
     glVertexAttribPointer(kInstST, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
@@ -406,14 +423,16 @@ void GlRenderDevice::Submit(const FrameData& frame) {
         glBindBuffer(GL_ARRAY_BUFFER, m_DynamicVbo);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(frame.vertices.size() * sizeof(DynamicVertex)),
                      frame.vertices.data(), GL_STREAM_DRAW);
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(frame.indices.size() * sizeof(uint32_t)),
-                     frame.indices.data(), GL_STREAM_DRAW);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(frame.indices.size() * sizeof(uint32_t)), frame.indices.data(),
+                     GL_STREAM_DRAW);
     }
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glFrontFace(GL_CW);
     glActiveTexture(GL_TEXTURE0);
-    for (const ViewPass& view : frame.views) DrawView(frame, view);
+    for (const ViewPass& view : frame.views)
+        DrawView(frame, view);
     glBindVertexArray(0);
     m_BoundVao = 0;
     glDisable(GL_SCISSOR_TEST);
@@ -436,9 +455,11 @@ void GlRenderDevice::DrawView(const FrameData& frame, const ViewPass& view) {
     } else if (view.clear == CameraClearFlags::Depth) {
         glClear(GL_DEPTH_BUFFER_BIT);
     }
-    for (Program* p : {&m_Lit, &m_Unlit, &m_Text}) SetProgramView(*p, frame, view);
+    for (Program* p : {&m_Lit, &m_Unlit, &m_Text})
+        SetProgramView(*p, frame, view);
     m_Current = nullptr;
-    for (uint32_t i = 0; i < view.batchCount; ++i) DrawBatch(frame, view, frame.batches[view.firstBatch + i]);
+    for (uint32_t i = 0; i < view.batchCount; ++i)
+        DrawBatch(frame, view, frame.batches[view.firstBatch + i]);
 }
 
 void GlRenderDevice::DrawBatch(const FrameData& frame, const ViewPass&, const eng::DrawBatch& b) {
@@ -459,7 +480,8 @@ void GlRenderDevice::DrawBatch(const FrameData& frame, const ViewPass&, const en
             if (m->HasProperty(ShaderID::FaceDilate)) s.dilate = m->GetFloat(ShaderID::FaceDilate);
             if (m->HasProperty(ShaderID::Softness)) s.softness = m->GetFloat(ShaderID::Softness);
         }
-        glUniform4f(prog->outlineColor, s.outlineColor.r, s.outlineColor.g, s.outlineColor.b, s.outlineColor.a);
+        glUniform4f(prog->outlineColor, s.outlineColor.r, s.outlineColor.g, s.outlineColor.b,
+                    s.outlineColor.a);
         glUniform1f(prog->outlineWidth, s.outlineWidth);
         glUniform1f(prog->dilate, s.dilate);
         glUniform1f(prog->softness, s.softness);
@@ -501,7 +523,8 @@ void GlRenderDevice::DrawBatch(const FrameData& frame, const ViewPass&, const en
         }
         BindInstances(b.firstInstance);
         glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(b.indexCount), GL_UNSIGNED_INT,
-                                reinterpret_cast<void*>(static_cast<size_t>(b.indexStart) * sizeof(uint32_t)), 1);
+                                reinterpret_cast<void*>(static_cast<size_t>(b.indexStart) * sizeof(uint32_t)),
+                                1);
         return;
     }
     if (!b.mesh) return;

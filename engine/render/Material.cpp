@@ -37,11 +37,21 @@ void Material::CopyPropertiesFrom(const Material& other) {
     m_Sheet.Clear();
     for (const PropertySheet::Entry& e : other.m_Sheet.entries()) {
         switch (e.type) {
-            case PropertyType::Float: m_Sheet.SetFloat(e.id, e.value.x); break;
-            case PropertyType::Int: m_Sheet.SetInt(e.id, e.intValue); break;
-            case PropertyType::Color: m_Sheet.SetColor(e.id, Color(e.value.x, e.value.y, e.value.z, e.value.w)); break;
-            case PropertyType::Vector: m_Sheet.SetVector(e.id, e.value); break;
-            case PropertyType::Texture: m_Sheet.SetTexture(e.id, e.texture); break;
+            case PropertyType::Float:
+                m_Sheet.SetFloat(e.id, e.value.x);
+                break;
+            case PropertyType::Int:
+                m_Sheet.SetInt(e.id, e.intValue);
+                break;
+            case PropertyType::Color:
+                m_Sheet.SetColor(e.id, Color(e.value.x, e.value.y, e.value.z, e.value.w));
+                break;
+            case PropertyType::Vector:
+                m_Sheet.SetVector(e.id, e.value);
+                break;
+            case PropertyType::Texture:
+                m_Sheet.SetTexture(e.id, e.texture);
+                break;
         }
     }
     m_RenderQueue = other.m_RenderQueue;
@@ -54,14 +64,30 @@ void Material::SetShader(const Shader* shader) {
     ++m_ShaderVersion;
 }
 
-void Material::SetColor(int id, const Color& c) { m_Sheet.SetColor(id, c); }
-void Material::SetFloat(int id, float v) { m_Sheet.SetFloat(id, v); }
-void Material::SetInt(int id, int v) { m_Sheet.SetInt(id, v); }
-void Material::SetVector(int id, const Vector4& v) { m_Sheet.SetVector(id, v); }
-void Material::SetTexture(int id, std::shared_ptr<Texture> t) { m_Sheet.SetTexture(id, std::move(t)); }
-void Material::SetColor(std::string_view name, const Color& c) { SetColor(Shader::PropertyToID(name), c); }
-void Material::SetFloat(std::string_view name, float v) { SetFloat(Shader::PropertyToID(name), v); }
-void Material::SetVector(std::string_view name, const Vector4& v) { SetVector(Shader::PropertyToID(name), v); }
+void Material::SetColor(int id, const Color& c) {
+    m_Sheet.SetColor(id, c);
+}
+void Material::SetFloat(int id, float v) {
+    m_Sheet.SetFloat(id, v);
+}
+void Material::SetInt(int id, int v) {
+    m_Sheet.SetInt(id, v);
+}
+void Material::SetVector(int id, const Vector4& v) {
+    m_Sheet.SetVector(id, v);
+}
+void Material::SetTexture(int id, std::shared_ptr<Texture> t) {
+    m_Sheet.SetTexture(id, std::move(t));
+}
+void Material::SetColor(std::string_view name, const Color& c) {
+    SetColor(Shader::PropertyToID(name), c);
+}
+void Material::SetFloat(std::string_view name, float v) {
+    SetFloat(Shader::PropertyToID(name), v);
+}
+void Material::SetVector(std::string_view name, const Vector4& v) {
+    SetVector(Shader::PropertyToID(name), v);
+}
 void Material::SetTexture(std::string_view name, std::shared_ptr<Texture> t) {
     SetTexture(Shader::PropertyToID(name), std::move(t));
 }
@@ -122,19 +148,30 @@ std::shared_ptr<Texture> Material::GetTexture(int id) const {
     return e ? e->texture : nullptr;
 }
 
-Color Material::color() const { return GetColor(ShaderID::BaseColor); }
-void Material::SetColor(const Color& c) { SetColor(ShaderID::BaseColor, c); }
-std::shared_ptr<Texture> Material::mainTexture() const { return GetTexture(ShaderID::BaseMap); }
-void Material::SetMainTexture(std::shared_ptr<Texture> t) { SetTexture(ShaderID::BaseMap, std::move(t)); }
+Color Material::color() const {
+    return GetColor(ShaderID::BaseColor);
+}
+void Material::SetColor(const Color& c) {
+    SetColor(ShaderID::BaseColor, c);
+}
+std::shared_ptr<Texture> Material::mainTexture() const {
+    return GetTexture(ShaderID::BaseMap);
+}
+void Material::SetMainTexture(std::shared_ptr<Texture> t) {
+    SetTexture(ShaderID::BaseMap, std::move(t));
+}
 
-int Material::renderQueue() const { return m_RenderQueue >= 0 ? m_RenderQueue : m_Shader->renderQueue(); }
+int Material::renderQueue() const {
+    return m_RenderQueue >= 0 ? m_RenderQueue : m_Shader->renderQueue();
+}
 void Material::SetRenderQueue(int queue) {
     m_RenderQueue = queue;
     ++m_ShaderVersion;
 }
 
 namespace {
-std::shared_ptr<Asset> LoadMaterial(const std::string&, const std::string& file, const TypeInfo&, std::string& error) {
+std::shared_ptr<Asset> LoadMaterial(const std::string&, const std::string& file, const TypeInfo&,
+                                    std::string& error) {
     std::string text;
     if (!Resources::store().ReadFile(file, text, &error)) return nullptr;
     std::vector<std::string> errors;
@@ -166,7 +203,8 @@ std::shared_ptr<Asset> LoadMaterial(const std::string&, const std::string& file,
         } else if (key == "enableInstancing") {
             if (!v.is_boolean()) return fail("/enableInstancing", "expected true or false");
             mat->SetEnableInstancing(v.get<bool>());
-        } else if (key == "colors" || key == "floats" || key == "ints" || key == "vectors" || key == "textures") {
+        } else if (key == "colors" || key == "floats" || key == "ints" || key == "vectors" ||
+                   key == "textures") {
             if (!v.is_object()) return fail("/" + key, "expected an object of property values");
             for (auto p = v.begin(); p != v.end(); ++p) {
                 std::string where = "/" + key + "/" + p.key();
@@ -200,8 +238,9 @@ std::shared_ptr<Asset> LoadMaterial(const std::string&, const std::string& file,
                 }
             }
         } else {
-            return fail("/" + key, "unknown key (expected shader, colors, floats, ints, vectors, textures, "
-                                   "renderQueue, enableInstancing)");
+            return fail("/" + key,
+                        "unknown key (expected shader, colors, floats, ints, vectors, textures, "
+                        "renderQueue, enableInstancing)");
         }
     }
     return mat;

@@ -5,8 +5,12 @@
 
 namespace eng {
 
-void MaterialPropertyBlock::SetColor(std::string_view name, const Color& c) { SetColor(Shader::PropertyToID(name), c); }
-void MaterialPropertyBlock::SetFloat(std::string_view name, float v) { SetFloat(Shader::PropertyToID(name), v); }
+void MaterialPropertyBlock::SetColor(std::string_view name, const Color& c) {
+    SetColor(Shader::PropertyToID(name), c);
+}
+void MaterialPropertyBlock::SetFloat(std::string_view name, float v) {
+    SetFloat(Shader::PropertyToID(name), v);
+}
 void MaterialPropertyBlock::SetVector(std::string_view name, const Vector4& v) {
     SetVector(Shader::PropertyToID(name), v);
 }

@@ -38,7 +38,9 @@ public:
     std::shared_ptr<Texture> GetTexture(int id) const;
 
     bool HasProperty(int id) const { return m_Sheet.Has(id); }
-    bool HasColor(int id) const { return m_Sheet.Has(id, PropertyType::Color) || m_Sheet.Has(id, PropertyType::Vector); }
+    bool HasColor(int id) const {
+        return m_Sheet.Has(id, PropertyType::Color) || m_Sheet.Has(id, PropertyType::Vector);
+    }
     bool HasFloat(int id) const { return m_Sheet.Has(id, PropertyType::Float); }
     bool HasInt(int id) const { return m_Sheet.Has(id, PropertyType::Int); }
     bool HasVector(int id) const { return HasColor(id); }

@@ -42,7 +42,8 @@ void Mesh::RecalculateNormals() {
         normals[b] += n;
         normals[c] += n;
     }
-    for (Vector3& n : normals) n = Vec::Normalized(n);
+    for (Vector3& n : normals)
+        n = Vec::Normalized(n);
 }
 
 void Mesh::Clear() {
@@ -62,7 +63,8 @@ Mesh::SubMesh Mesh::GetSubMesh(int index) const {
 }
 
 namespace {
-std::shared_ptr<Asset> LoadMesh(const std::string&, const std::string& file, const TypeInfo&, std::string& error) {
+std::shared_ptr<Asset> LoadMesh(const std::string&, const std::string& file, const TypeInfo&,
+                                std::string& error) {
     std::string text;
     if (!Resources::store().ReadFile(file, text, &error)) return nullptr;
     std::vector<std::string> errors;

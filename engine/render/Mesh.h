@@ -5,7 +5,8 @@
 // Made in code (MeshBuilder: box, sphere, capsule, cylinder, cone, plane, quad, torus) or loaded from the
 // store ("Meshes/Box" = assets/Meshes/Box.json):
 //   {"primitive": "Sphere", "radius": 0.5, "segments": 12, "rings": 8}
-//   {"vertices": [[x, y, z], ...], "indices": [0, 1, 2, ...], "uv": [[u, v], ...], "colors": ["#FF0000", ...]}
+//   {"vertices": [[x, y, z], ...], "indices": [0, 1, 2, ...], "uv": [[u, v], ...], "colors": ["#FF0000",
+//   ...]}
 // (normals are computed when a file gives none).
 #include "engine/core/Math.h"
 #include "engine/resources/Asset.h"

@@ -29,8 +29,8 @@ struct FlatWriter {
         m.indices.insert(m.indices.end(), {base, base + 1, base + 2});
     }
     // A triangle facing away from `inside`-ness: flipped when its normal points against `outward`.
-    void TriOutward(const Vector3& a, const Vector3& b, const Vector3& c, const Vector2& ta, const Vector2& tb,
-                    const Vector2& tc, const Vector3& outward) {
+    void TriOutward(const Vector3& a, const Vector3& b, const Vector3& c, const Vector2& ta,
+                    const Vector2& tb, const Vector2& tc, const Vector3& outward) {
         Vector3 n = glm::cross(b - a, c - a);
         if (glm::dot(n, outward) < 0.0f)
             Tri(a, c, b, ta, tc, tb);
@@ -59,20 +59,24 @@ std::shared_ptr<Mesh> Revolve(const std::vector<Vector2>& profile, int segments,
     segments = std::max(segments, 3);
     float vTotal = 0.0f;
     std::vector<float> vAt(profile.size(), 0.0f);
-    for (size_t k = 1; k < profile.size(); ++k) vAt[k] = vTotal += glm::length(profile[k] - profile[k - 1]);
+    for (size_t k = 1; k < profile.size(); ++k)
+        vAt[k] = vTotal += glm::length(profile[k] - profile[k - 1]);
     for (size_t k = 0; k + 1 < profile.size(); ++k) {
         Vector2 p = profile[k], q = profile[k + 1];
         Vector2 d = q - p;
         Vector2 outward2(-d.y, d.x);  // away from the axis for a top-to-bottom profile
         if (outward2.x == 0 && outward2.y == 0) continue;
-        float v0 = vTotal > 0 ? 1.0f - vAt[k] / vTotal : 0.0f, v1 = vTotal > 0 ? 1.0f - vAt[k + 1] / vTotal : 0.0f;
+        float v0 = vTotal > 0 ? 1.0f - vAt[k] / vTotal : 0.0f,
+              v1 = vTotal > 0 ? 1.0f - vAt[k + 1] / vTotal : 0.0f;
         for (int j = 0; j < segments; ++j) {
             float a0 = 2.0f * Mathf::PI * static_cast<float>(j) / static_cast<float>(segments);
             float a1 = 2.0f * Mathf::PI * static_cast<float>(j + 1) / static_cast<float>(segments);
             float u0 = static_cast<float>(j) / static_cast<float>(segments);
             float u1 = static_cast<float>(j + 1) / static_cast<float>(segments);
-            Vector3 p0(p.x * std::cos(a0), p.y, p.x * std::sin(a0)), p1(p.x * std::cos(a1), p.y, p.x * std::sin(a1));
-            Vector3 q0(q.x * std::cos(a0), q.y, q.x * std::sin(a0)), q1(q.x * std::cos(a1), q.y, q.x * std::sin(a1));
+            Vector3 p0(p.x * std::cos(a0), p.y, p.x * std::sin(a0)),
+                p1(p.x * std::cos(a1), p.y, p.x * std::sin(a1));
+            Vector3 q0(q.x * std::cos(a0), q.y, q.x * std::sin(a0)),
+                q1(q.x * std::cos(a1), q.y, q.x * std::sin(a1));
             float am = (a0 + a1) * 0.5f;
             Vector3 out(outward2.x * std::cos(am), outward2.y, outward2.x * std::sin(am));
             w.TriOutward(p0, p1, q1, {u0, v0}, {u1, v0}, {u1, v1}, out);
@@ -148,10 +152,14 @@ std::shared_ptr<Mesh> MeshBuilder::Plane(float width, float depth, int xSegments
     zSegments = std::max(zSegments, 1);
     for (int z = 0; z < zSegments; ++z) {
         for (int x = 0; x < xSegments; ++x) {
-            float u0 = static_cast<float>(x) / static_cast<float>(xSegments), u1 = static_cast<float>(x + 1) / static_cast<float>(xSegments);
-            float v0 = static_cast<float>(z) / static_cast<float>(zSegments), v1 = static_cast<float>(z + 1) / static_cast<float>(zSegments);
-            Vector3 p0((u0 - 0.5f) * width, 0, (v0 - 0.5f) * depth), p1((u0 - 0.5f) * width, 0, (v1 - 0.5f) * depth);
-            Vector3 p2((u1 - 0.5f) * width, 0, (v1 - 0.5f) * depth), p3((u1 - 0.5f) * width, 0, (v0 - 0.5f) * depth);
+            float u0 = static_cast<float>(x) / static_cast<float>(xSegments),
+                  u1 = static_cast<float>(x + 1) / static_cast<float>(xSegments);
+            float v0 = static_cast<float>(z) / static_cast<float>(zSegments),
+                  v1 = static_cast<float>(z + 1) / static_cast<float>(zSegments);
+            Vector3 p0((u0 - 0.5f) * width, 0, (v0 - 0.5f) * depth),
+                p1((u0 - 0.5f) * width, 0, (v1 - 0.5f) * depth);
+            Vector3 p2((u1 - 0.5f) * width, 0, (v1 - 0.5f) * depth),
+                p3((u1 - 0.5f) * width, 0, (v0 - 0.5f) * depth);
             w.Quad(p0, p1, p2, p3, {u0, v0}, {u0, v1}, {u1, v1}, {u1, v0});
         }
     }
@@ -179,12 +187,15 @@ std::shared_ptr<Mesh> MeshBuilder::Torus(float radius, float tube, int segments,
     };
     for (int i = 0; i < segments; ++i) {
         for (int j = 0; j < sides; ++j) {
-            Vector3 p00 = point(i, j), p10 = point(i + 1, j), p11 = point(i + 1, j + 1), p01 = point(i, j + 1);
+            Vector3 p00 = point(i, j), p10 = point(i + 1, j), p11 = point(i + 1, j + 1),
+                    p01 = point(i, j + 1);
             float am = 2.0f * Mathf::PI * (static_cast<float>(i) + 0.5f) / static_cast<float>(segments);
             Vector3 centre(radius * std::cos(am), 0, radius * std::sin(am));
             Vector3 out = (p00 + p10 + p11 + p01) * 0.25f - centre;
-            float u0 = static_cast<float>(i) / static_cast<float>(segments), u1 = static_cast<float>(i + 1) / static_cast<float>(segments);
-            float v0 = static_cast<float>(j) / static_cast<float>(sides), v1 = static_cast<float>(j + 1) / static_cast<float>(sides);
+            float u0 = static_cast<float>(i) / static_cast<float>(segments),
+                  u1 = static_cast<float>(i + 1) / static_cast<float>(segments);
+            float v0 = static_cast<float>(j) / static_cast<float>(sides),
+                  v1 = static_cast<float>(j + 1) / static_cast<float>(sides);
             w.TriOutward(p00, p10, p11, {u0, v0}, {u1, v0}, {u1, v1}, out);
             w.TriOutward(p00, p11, p01, {u0, v0}, {u1, v1}, {u0, v1}, out);
         }
@@ -282,7 +293,8 @@ std::shared_ptr<Mesh> MeshBuilder::FromJson(const nlohmann::json& j, std::string
         return nullptr;
     std::vector<Color> colors;
     if (!readList("colors", colors, false)) return nullptr;
-    for (const Color& c : colors) mesh->colors.emplace_back(c);
+    for (const Color& c : colors)
+        mesh->colors.emplace_back(c);
     size_t n = mesh->vertices.size();
     if (mesh->indices.size() % 3 != 0) {
         error = "/indices: the count must be a multiple of 3";
@@ -290,7 +302,8 @@ std::shared_ptr<Mesh> MeshBuilder::FromJson(const nlohmann::json& j, std::string
     }
     for (size_t i = 0; i < mesh->indices.size(); ++i) {
         if (mesh->indices[i] >= n) {
-            error = "/indices/" + std::to_string(i) + ": vertex " + std::to_string(mesh->indices[i]) + " does not exist";
+            error = "/indices/" + std::to_string(i) + ": vertex " + std::to_string(mesh->indices[i]) +
+                    " does not exist";
             return nullptr;
         }
     }

@@ -22,17 +22,20 @@ public:
     // A sphere from `segments` slices around Y and `rings` bands from pole to pole.
     static std::shared_ptr<Mesh> Sphere(float radius = 0.5f, int segments = 12, int rings = 8);
     // A capsule along Y of total height `height` (at least 2 × radius), hemispheres of `rings` bands.
-    static std::shared_ptr<Mesh> Capsule(float radius = 0.5f, float height = 2.0f, int segments = 12, int rings = 3);
+    static std::shared_ptr<Mesh> Capsule(float radius = 0.5f, float height = 2.0f, int segments = 12,
+                                         int rings = 3);
     // A closed cylinder along Y.
     static std::shared_ptr<Mesh> Cylinder(float radius = 0.5f, float height = 2.0f, int segments = 12);
     // A closed cone along Y: base at -height/2, tip at +height/2.
     static std::shared_ptr<Mesh> Cone(float radius = 0.5f, float height = 1.0f, int segments = 12);
     // A flat rectangle in XZ facing +Y, texture v along +Z.
-    static std::shared_ptr<Mesh> Plane(float width = 1.0f, float depth = 1.0f, int xSegments = 1, int zSegments = 1);
+    static std::shared_ptr<Mesh> Plane(float width = 1.0f, float depth = 1.0f, int xSegments = 1,
+                                       int zSegments = 1);
     // A rectangle in XY facing -Z (towards a camera that looks along +Z); sprites use it.
     static std::shared_ptr<Mesh> Quad(float width = 1.0f, float height = 1.0f);
     // A ring in XZ around Y: `radius` to the tube's centre, `tube` the tube's radius.
-    static std::shared_ptr<Mesh> Torus(float radius = 0.5f, float tube = 0.2f, int segments = 16, int sides = 8);
+    static std::shared_ptr<Mesh> Torus(float radius = 0.5f, float tube = 0.2f, int segments = 16,
+                                       int sides = 8);
 
     // A mesh from a store file's JSON (see Mesh.h); null with a message naming the JSON pointer.
     static std::shared_ptr<Mesh> FromJson(const nlohmann::json& j, std::string& error);

@@ -18,13 +18,13 @@ using PS = ParticleSystem;
 
 MR_DEFINE_RECORD(PS::MinMaxCurve, mode, constantMin, constantMax)
 MR_DEFINE_RECORD(PS::MinMaxGradient, mode, colorMin, colorMax, gradient)
-MR_DEFINE_RECORD(PS::MainModule, duration, loop, startDelay, startLifetime, startSpeed, startSize, startRotation,
-                 startColor, gravityModifier, simulationSpace, scalingMode, simulationSpeed, playOnAwake,
-                 maxParticles, stopAction)
+MR_DEFINE_RECORD(PS::MainModule, duration, loop, startDelay, startLifetime, startSpeed, startSize,
+                 startRotation, startColor, gravityModifier, simulationSpace, scalingMode, simulationSpeed,
+                 playOnAwake, maxParticles, stopAction)
 MR_DEFINE_RECORD(PS::Burst, time, count, cycleCount, repeatInterval, probability)
 MR_DEFINE_RECORD(PS::EmissionModule, enabled, rateOverTime, bursts)
-MR_DEFINE_RECORD(PS::ShapeModule, enabled, shapeType, radius, radiusThickness, angle, scale, position, rotation,
-                 randomDirectionAmount)
+MR_DEFINE_RECORD(PS::ShapeModule, enabled, shapeType, radius, radiusThickness, angle, scale, position,
+                 rotation, randomDirectionAmount)
 MR_DEFINE_RECORD(PS::ColorOverLifetimeModule, enabled, color)
 MR_DEFINE_RECORD(PS::SizeOverLifetimeModule, enabled, size)
 MR_DEFINE_RECORD(PS::RotationOverLifetimeModule, enabled, angularVelocity)
@@ -41,7 +41,8 @@ void FieldTraits<PS::MinMaxCurve>::Read(const Json& j, PS::MinMaxCurve& v, ReadC
         return;
     }
     if (j.is_array()) {
-        if (j.size() != 2) return ctx.Error("expected [min, max], got " + std::to_string(j.size()) + " values");
+        if (j.size() != 2)
+            return ctx.Error("expected [min, max], got " + std::to_string(j.size()) + " values");
         float a = 0, b = 0;
         FieldTraits<float>::Read(j[0], a, ctx);
         FieldTraits<float>::Read(j[1], b, ctx);
@@ -66,7 +67,8 @@ void FieldTraits<PS::MinMaxGradient>::Read(const Json& j, PS::MinMaxGradient& v,
         v = PS::MinMaxGradient(c);
         return;
     }
-    if (!j.is_object()) return ctx.Error(std::string("expected a colour or an object, got ") + JsonTypeName(j));
+    if (!j.is_object())
+        return ctx.Error(std::string("expected a colour or an object, got ") + JsonTypeName(j));
     if (j.contains("gradient") && !j.contains("mode")) {
         Gradient g;
         ctx.Push("gradient");
@@ -93,9 +95,12 @@ void FieldTraits<PS::MinMaxGradient>::Read(const Json& j, PS::MinMaxGradient& v,
     ReadRecordFields(PS::MinMaxGradient::StaticType(), &v, j, ctx);
 }
 
-void FieldTraits<PS::MinMaxGradient>::Write(const PS::MinMaxGradient& v, OrderedJson& out, WriteContext& ctx) {
+void FieldTraits<PS::MinMaxGradient>::Write(const PS::MinMaxGradient& v, OrderedJson& out,
+                                            WriteContext& ctx) {
     switch (v.mode) {
-        case PS::MinMaxGradient::Mode::Color: FieldTraits<Color>::Write(v.colorMin, out, ctx); break;
+        case PS::MinMaxGradient::Mode::Color:
+            FieldTraits<Color>::Write(v.colorMin, out, ctx);
+            break;
         case PS::MinMaxGradient::Mode::TwoColors:
             out = OrderedJson::object();
             FieldTraits<Color>::Write(v.colorMin, out["min"], ctx);
@@ -110,9 +115,12 @@ void FieldTraits<PS::MinMaxGradient>::Write(const PS::MinMaxGradient& v, Ordered
 
 Color PS::MinMaxGradient::Evaluate(float random01) const {
     switch (mode) {
-        case Mode::Color: return colorMin;
-        case Mode::TwoColors: return Color::LerpUnclamped(colorMin, colorMax, random01);
-        case Mode::RandomColor: return gradient.Evaluate(random01);
+        case Mode::Color:
+            return colorMin;
+        case Mode::TwoColors:
+            return Color::LerpUnclamped(colorMin, colorMax, random01);
+        case Mode::RandomColor:
+            return gradient.Evaluate(random01);
     }
     return colorMin;
 }
@@ -151,7 +159,8 @@ void ParticleSystem::ForSelfAndChildren(bool withChildren, F&& fn) {
     }
     std::vector<ParticleSystem*> all;
     gameObject()->GetComponentsInChildren(all, true);
-    for (ParticleSystem* p : all) fn(*p);
+    for (ParticleSystem* p : all)
+        fn(*p);
 }
 
 void ParticleSystem::Play(bool withChildren) {
@@ -190,7 +199,8 @@ bool ParticleSystem::IsAlive(bool withChildren) const {
 
 void ParticleSystem::Emit(int count) {
     if (count > 0) m_Running = true;
-    for (int i = 0; i < count; ++i) EmitOne();
+    for (int i = 0; i < count; ++i)
+        EmitOne();
 }
 
 // ---- Simulation ----
@@ -204,7 +214,8 @@ float ParticleSystem::Rand() {
 }
 
 float ParticleSystem::ScaleFactor() const {
-    Vector3 s = m_Main.scalingMode == ScalingMode::Hierarchy ? transform()->lossyScale() : transform()->localScale();
+    Vector3 s =
+        m_Main.scalingMode == ScalingMode::Hierarchy ? transform()->lossyScale() : transform()->localScale();
     return (std::fabs(s.x) + std::fabs(s.y) + std::fabs(s.z)) / 3.0f;
 }
 
@@ -275,7 +286,8 @@ void ParticleSystem::EmitOne() {
     p.size = m_Main.startSize.Evaluate(Rand());
     p.rotation = m_Main.startRotation.Evaluate(Rand());
     p.color = m_Main.startColor.Evaluate(Rand());
-    p.angularVelocity = m_RotationOverLifetime.enabled ? m_RotationOverLifetime.angularVelocity.Evaluate(Rand()) : 0.0f;
+    p.angularVelocity =
+        m_RotationOverLifetime.enabled ? m_RotationOverLifetime.angularVelocity.Evaluate(Rand()) : 0.0f;
 }
 
 void ParticleSystem::Simulate(float dt) {
@@ -296,7 +308,8 @@ void ParticleSystem::Simulate(float dt) {
                 m_EmitAccumulator += std::max(m_Emission.rateOverTime.Evaluate(Rand()), 0.0f) * seg;
                 int n = static_cast<int>(m_EmitAccumulator);
                 m_EmitAccumulator -= static_cast<float>(n);
-                for (int i = 0; i < n; ++i) EmitOne();
+                for (int i = 0; i < n; ++i)
+                    EmitOne();
                 m_BurstCycles.resize(m_Emission.bursts.size(), 0);
                 for (size_t i = 0; i < m_Emission.bursts.size(); ++i) {
                     const Burst& burst = m_Emission.bursts[i];
@@ -310,7 +323,8 @@ void ParticleSystem::Simulate(float dt) {
                         ++cycles;
                         if (Rand() <= burst.probability) {
                             int count = static_cast<int>(std::lround(burst.count.Evaluate(Rand())));
-                            for (int k = 0; k < count; ++k) EmitOne();
+                            for (int k = 0; k < count; ++k)
+                                EmitOne();
                         }
                     }
                 }
@@ -369,10 +383,17 @@ void ParticleSystem::Simulate(float dt) {
 void ParticleSystem::Finish() {
     m_Running = false;
     switch (m_Main.stopAction) {
-        case StopAction::None: break;
-        case StopAction::Callback: OnSystemStopped.Invoke(this); break;
-        case StopAction::Disable: gameObject()->SetActive(false); break;
-        case StopAction::Destroy: Object::Destroy(gameObject()); break;
+        case StopAction::None:
+            break;
+        case StopAction::Callback:
+            OnSystemStopped.Invoke(this);
+            break;
+        case StopAction::Disable:
+            gameObject()->SetActive(false);
+            break;
+        case StopAction::Destroy:
+            Object::Destroy(gameObject());
+            break;
     }
 }
 
@@ -399,7 +420,8 @@ void ParticleSystem::Collect(RenderCollector& out) {
     for (const Particle& p : m_Particles) {
         float t = p.age / p.lifetime;
         Vector3 w = local ? Vector3(m * Vector4(p.position, 1.0f)) : p.position;
-        float size = p.size * scale * (m_SizeOverLifetime.enabled ? m_SizeOverLifetime.size.Evaluate(t) : 1.0f);
+        float size =
+            p.size * scale * (m_SizeOverLifetime.enabled ? m_SizeOverLifetime.size.Evaluate(t) : 1.0f);
         Color c = p.color * tint;
         if (m_ColorOverLifetime.enabled) c = c * m_ColorOverLifetime.color.Evaluate(t);
         Color32 c32(c);

@@ -48,7 +48,8 @@ class ParticleSystem : public Renderer {
         float constant() const { return constantMin; }
         // The value for a random number in 0..1.
         float Evaluate(float random01) const {
-            return mode == Mode::Constant ? constantMin : constantMin + (constantMax - constantMin) * random01;
+            return mode == Mode::Constant ? constantMin
+                                          : constantMin + (constantMax - constantMin) * random01;
         }
     };
 
@@ -118,7 +119,7 @@ class ParticleSystem : public Renderer {
         float angle = 25.0f;           // cone opening, degrees
         Vector3 scale{1.0f};           // box size
         Vector3 position{0.0f};
-        Vector3 rotation{0.0f};        // Euler degrees
+        Vector3 rotation{0.0f};  // Euler degrees
         float randomDirectionAmount = 0.0f;
     };
 
@@ -131,7 +132,8 @@ class ParticleSystem : public Renderer {
     struct SizeOverLifetimeModule {
         MR_RECORD(SizeOverLifetimeModule)
         bool enabled = false;
-        AnimationCurve size = AnimationCurve::Constant(0.0f, 1.0f, 1.0f);  // multiplier over the normalised age
+        AnimationCurve size =
+            AnimationCurve::Constant(0.0f, 1.0f, 1.0f);  // multiplier over the normalised age
     };
 
     struct RotationOverLifetimeModule {
@@ -225,7 +227,9 @@ template <>
 struct FieldTraits<ParticleSystem::MinMaxCurve> {
     static void Read(const Json& j, ParticleSystem::MinMaxCurve& v, ReadContext& ctx);
     static void Write(const ParticleSystem::MinMaxCurve& v, OrderedJson& out, WriteContext& ctx);
-    static void Copy(ParticleSystem::MinMaxCurve& d, const ParticleSystem::MinMaxCurve& s, CopyContext&) { d = s; }
+    static void Copy(ParticleSystem::MinMaxCurve& d, const ParticleSystem::MinMaxCurve& s, CopyContext&) {
+        d = s;
+    }
 };
 
 // Start colours: a colour, {"min": c, "max": c} or {"gradient": {...}}.
@@ -233,7 +237,10 @@ template <>
 struct FieldTraits<ParticleSystem::MinMaxGradient> {
     static void Read(const Json& j, ParticleSystem::MinMaxGradient& v, ReadContext& ctx);
     static void Write(const ParticleSystem::MinMaxGradient& v, OrderedJson& out, WriteContext& ctx);
-    static void Copy(ParticleSystem::MinMaxGradient& d, const ParticleSystem::MinMaxGradient& s, CopyContext&) { d = s; }
+    static void Copy(ParticleSystem::MinMaxGradient& d, const ParticleSystem::MinMaxGradient& s,
+                     CopyContext&) {
+        d = s;
+    }
 };
 
 }  // namespace eng

@@ -22,11 +22,21 @@ PropertySheet::Entry& PropertySheet::Slot(int id, PropertyType type) {
     return e;
 }
 
-void PropertySheet::SetFloat(int id, float v) { Slot(id, PropertyType::Float).value = Vector4(v, 0, 0, 0); }
-void PropertySheet::SetInt(int id, int v) { Slot(id, PropertyType::Int).intValue = v; }
-void PropertySheet::SetColor(int id, const Color& c) { Slot(id, PropertyType::Color).value = c.ToVector4(); }
-void PropertySheet::SetVector(int id, const Vector4& v) { Slot(id, PropertyType::Vector).value = v; }
-void PropertySheet::SetTexture(int id, std::shared_ptr<Texture> t) { Slot(id, PropertyType::Texture).texture = std::move(t); }
+void PropertySheet::SetFloat(int id, float v) {
+    Slot(id, PropertyType::Float).value = Vector4(v, 0, 0, 0);
+}
+void PropertySheet::SetInt(int id, int v) {
+    Slot(id, PropertyType::Int).intValue = v;
+}
+void PropertySheet::SetColor(int id, const Color& c) {
+    Slot(id, PropertyType::Color).value = c.ToVector4();
+}
+void PropertySheet::SetVector(int id, const Vector4& v) {
+    Slot(id, PropertyType::Vector).value = v;
+}
+void PropertySheet::SetTexture(int id, std::shared_ptr<Texture> t) {
+    Slot(id, PropertyType::Texture).texture = std::move(t);
+}
 
 const PropertySheet::Entry* PropertySheet::Find(int id) const {
     for (const Entry& e : m_Entries)

@@ -14,7 +14,8 @@ Bounds TransformBounds(const Bounds& local, const Matrix4x4& m) {
     Vector3 c = Vector3(m * Vector4(local.center, 1.0f));
     Vector3 e(0.0f);
     for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j) e[i] += std::fabs(m[j][i]) * local.extents[j];
+        for (int j = 0; j < 3; ++j)
+            e[i] += std::fabs(m[j][i]) * local.extents[j];
     Bounds b;
     b.center = c;
     b.extents = e;
@@ -24,7 +25,11 @@ Bounds TransformBounds(const Bounds& local, const Matrix4x4& m) {
 RenderCollector::RenderCollector(FrameData& frame, std::vector<DrawItem>& items, const Matrix4x4& view,
                                  const Matrix4x4& viewProjection, const Vector3& cameraPosition,
                                  const Quaternion& cameraRotation)
-    : m_Frame(frame), m_Items(items), m_View(view), m_ViewProjection(viewProjection), m_CameraPosition(cameraPosition) {
+    : m_Frame(frame),
+      m_Items(items),
+      m_View(view),
+      m_ViewProjection(viewProjection),
+      m_CameraPosition(cameraPosition) {
     m_Right = cameraRotation * Vec::right;
     m_Up = cameraRotation * Vec::up;
     m_Forward = cameraRotation * Vec::forward;
@@ -51,8 +56,8 @@ bool RenderCollector::IsVisible(const Bounds& b) const {
     return true;
 }
 
-void RenderCollector::AddMesh(const Mesh& mesh, int subMesh, const Material& material, const PropertySheet* block,
-                              const Matrix4x4& model, int sortingOrder) {
+void RenderCollector::AddMesh(const Mesh& mesh, int subMesh, const Material& material,
+                              const PropertySheet* block, const Matrix4x4& model, int sortingOrder) {
     const Shader& shader = *material.shader();
     InstanceData inst;
     inst.model = model;
@@ -90,8 +95,9 @@ void RenderCollector::AddMesh(const Mesh& mesh, int subMesh, const Material& mat
     item.instancing = material.enableInstancing();
 }
 
-void RenderCollector::AddInstance(const Mesh& mesh, int subMesh, const Shader& shader, const Material* material,
-                                  const Texture* texture, const InstanceData& instance, int queue, int sortingOrder) {
+void RenderCollector::AddInstance(const Mesh& mesh, int subMesh, const Shader& shader,
+                                  const Material* material, const Texture* texture,
+                                  const InstanceData& instance, int queue, int sortingOrder) {
     Mesh::SubMesh sm = mesh.GetSubMesh(subMesh);
     if (sm.indexCount == 0) return;
     DrawItem& item = m_Items.emplace_back();
@@ -123,19 +129,21 @@ DynamicVertex* RenderCollector::AllocateQuads(int quads, uint32_t& firstIndex) {
     return m_Frame.vertices.data() + base;
 }
 
-uint32_t RenderCollector::AddGeometry(const DynamicVertex* vertices, size_t vertexCount, const uint32_t* indices,
-                                      size_t indexCount) {
+uint32_t RenderCollector::AddGeometry(const DynamicVertex* vertices, size_t vertexCount,
+                                      const uint32_t* indices, size_t indexCount) {
     uint32_t base = static_cast<uint32_t>(m_Frame.vertices.size());
     uint32_t first = static_cast<uint32_t>(m_Frame.indices.size());
     m_Frame.vertices.insert(m_Frame.vertices.end(), vertices, vertices + vertexCount);
     m_Frame.indices.reserve(m_Frame.indices.size() + indexCount);
-    for (size_t i = 0; i < indexCount; ++i) m_Frame.indices.push_back(base + indices[i]);
+    for (size_t i = 0; i < indexCount; ++i)
+        m_Frame.indices.push_back(base + indices[i]);
     return first;
 }
 
 void RenderCollector::AddDynamic(const Shader& shader, const Material* material, const Texture* texture,
-                                 const Matrix4x4& model, const Color& tint, uint32_t firstIndex, uint32_t indexCount,
-                                 int queue, int sortingOrder, float depth, const TextStyle* text) {
+                                 const Matrix4x4& model, const Color& tint, uint32_t firstIndex,
+                                 uint32_t indexCount, int queue, int sortingOrder, float depth,
+                                 const TextStyle* text) {
     if (indexCount == 0) return;
     DrawItem& item = m_Items.emplace_back();
     item.kind = DrawKind::Dynamic;
@@ -159,7 +167,8 @@ void RenderCollector::AddBlobShadow(const Vector3& groundPoint, float radius, fl
     DrawItem& item = m_Items.emplace_back();
     item.kind = DrawKind::BlobShadow;
     item.shader = nullptr;
-    item.instance.model = glm::translate(Matrix4x4(1.0f), groundPoint) * glm::scale(Matrix4x4(1.0f), Vector3(radius * 2.0f, 1.0f, radius * 2.0f));
+    item.instance.model = glm::translate(Matrix4x4(1.0f), groundPoint) *
+                          glm::scale(Matrix4x4(1.0f), Vector3(radius * 2.0f, 1.0f, radius * 2.0f));
     item.instance.color = Vector4(0, 0, 0, opacity);
     item.queue = RenderQueue::Geometry + 450;  // after opaque geometry, before transparent
     item.depth = DepthOf(groundPoint);

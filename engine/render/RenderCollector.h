@@ -40,7 +40,8 @@ Bounds TransformBounds(const Bounds& local, const Matrix4x4& m);
 class RenderCollector {
 public:
     RenderCollector(FrameData& frame, std::vector<DrawItem>& items, const Matrix4x4& view,
-                    const Matrix4x4& viewProjection, const Vector3& cameraPosition, const Quaternion& cameraRotation);
+                    const Matrix4x4& viewProjection, const Vector3& cameraPosition,
+                    const Quaternion& cameraRotation);
 
     const Matrix4x4& view() const { return m_View; }
     const Matrix4x4& viewProjection() const { return m_ViewProjection; }
@@ -51,7 +52,9 @@ public:
     const Vector3& cameraForward() const { return m_Forward; }
     // Whether world bounds touch the camera's view volume.
     bool IsVisible(const Bounds& worldBounds) const;
-    float DepthOf(const Vector3& worldPoint) const { return glm::dot(worldPoint - m_CameraPosition, m_Forward); }
+    float DepthOf(const Vector3& worldPoint) const {
+        return glm::dot(worldPoint - m_CameraPosition, m_Forward);
+    }
 
     // A mesh's sub-mesh with a material and an optional property block ("_BaseColor", "_BaseMap" and
     // "_BaseMap_ST" of the block win over the material's).
@@ -69,9 +72,9 @@ public:
     uint32_t AddGeometry(const DynamicVertex* vertices, size_t vertexCount, const uint32_t* indices,
                          size_t indexCount);
     // Draws a range of dynamic indices with a model matrix and tint.
-    void AddDynamic(const Shader& shader, const Material* material, const Texture* texture, const Matrix4x4& model,
-                    const Color& tint, uint32_t firstIndex, uint32_t indexCount, int queue, int sortingOrder,
-                    float depth, const TextStyle* text = nullptr);
+    void AddDynamic(const Shader& shader, const Material* material, const Texture* texture,
+                    const Matrix4x4& model, const Color& tint, uint32_t firstIndex, uint32_t indexCount,
+                    int queue, int sortingOrder, float depth, const TextStyle* text = nullptr);
     // A soft shadow disc on the ground at a world point.
     void AddBlobShadow(const Vector3& groundPoint, float radius, float opacity);
 

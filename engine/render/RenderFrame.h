@@ -104,12 +104,12 @@ struct FrameData {
 
 // What one frame cost: what tests and benchmarks read.
 struct FrameStats {
-    int drawCalls = 0;   // GPU draw commands (an instanced batch counts once)
-    int instances = 0;   // meshes and sprites drawn (each instance of a batch counts)
-    int triangles = 0;   // triangles submitted
-    int views = 0;       // camera passes
-    int renderers = 0;   // renderers that passed culling
-    int culled = 0;      // renderers skipped as outside every view
+    int drawCalls = 0;  // GPU draw commands (an instanced batch counts once)
+    int instances = 0;  // meshes and sprites drawn (each instance of a batch counts)
+    int triangles = 0;  // triangles submitted
+    int views = 0;      // camera passes
+    int renderers = 0;  // renderers that passed culling
+    int culled = 0;     // renderers skipped as outside every view
 };
 
 }  // namespace eng

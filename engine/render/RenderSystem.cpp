@@ -7,11 +7,13 @@
 #include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
 #include "engine/render/GlRenderDevice.h"
+#include "engine/render/Light.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshBuilder.h"
 #include "engine/render/NullRenderDevice.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/render/RenderSettings.h"
 #include "engine/render/Renderer.h"
 #include "engine/render/Shader.h"
 #include "engine/render/Texture2D.h"
@@ -63,7 +65,8 @@ std::shared_ptr<Texture2D> MakeSoftDisc() {
 }
 }  // namespace
 
-RenderSystem::RenderSystem(Engine& engine) : m_Engine(engine), m_Device(std::make_unique<NullRenderDevice>()) {
+RenderSystem::RenderSystem(Engine& engine)
+    : m_Engine(engine), m_Device(std::make_unique<NullRenderDevice>()) {
     s_Current = this;
     m_Quad = MeshBuilder::Quad(1.0f, 1.0f);
     m_GroundQuad = MeshBuilder::Plane(1.0f, 1.0f);
@@ -74,7 +77,8 @@ RenderSystem::RenderSystem(Engine& engine) : m_Engine(engine), m_Device(std::mak
 }
 
 RenderSystem::~RenderSystem() {
-    for (Renderer* r : m_Renderers) r->m_RegistryIndex = -1;
+    for (Renderer* r : m_Renderers)
+        r->m_RegistryIndex = -1;
     // The built-ins go while this is still current so the device forgets them, then the device.
     m_Quad.reset();
     m_GroundQuad.reset();
@@ -86,7 +90,9 @@ RenderSystem::~RenderSystem() {
     m_Device.reset();
 }
 
-RenderSystem* RenderSystem::Current() { return s_Current; }
+RenderSystem* RenderSystem::Current() {
+    return s_Current;
+}
 
 void RenderSystem::SetDevice(std::unique_ptr<RenderDevice> device) {
     m_Device = device ? std::move(device) : std::make_unique<NullRenderDevice>();
@@ -126,7 +132,8 @@ void RenderSystem::Register(Renderer* r) {
 
 void RenderSystem::Unregister(Renderer* r) {
     int i = r->m_RegistryIndex;
-    if (i < 0 || i >= static_cast<int>(m_Renderers.size()) || m_Renderers[static_cast<size_t>(i)] != r) return;
+    if (i < 0 || i >= static_cast<int>(m_Renderers.size()) || m_Renderers[static_cast<size_t>(i)] != r)
+        return;
     Renderer* last = m_Renderers.back();
     m_Renderers[static_cast<size_t>(i)] = last;
     last->m_RegistryIndex = i;
@@ -139,6 +146,30 @@ void RenderSystem::RegisterCamera(Camera* c) {
 }
 void RenderSystem::UnregisterCamera(Camera* c) {
     m_Cameras.erase(std::remove(m_Cameras.begin(), m_Cameras.end(), c), m_Cameras.end());
+}
+
+namespace {
+template <class T>
+void AddOnce(std::vector<T*>& v, T* x) {
+    if (std::find(v.begin(), v.end(), x) == v.end()) v.push_back(x);
+}
+template <class T>
+void RemoveAll(std::vector<T*>& v, T* x) {
+    v.erase(std::remove(v.begin(), v.end(), x), v.end());
+}
+}  // namespace
+
+void RenderSystem::RegisterEnvironment(Light* light) {
+    AddOnce(m_Lights, light);
+}
+void RenderSystem::UnregisterEnvironment(Light* light) {
+    RemoveAll(m_Lights, light);
+}
+void RenderSystem::RegisterEnvironment(RenderSettings* settings) {
+    AddOnce(m_Settings, settings);
+}
+void RenderSystem::UnregisterEnvironment(RenderSettings* settings) {
+    RemoveAll(m_Settings, settings);
 }
 
 void RenderSystem::RegisterParticles(ParticleSystem* p) {
@@ -160,7 +191,8 @@ void RenderSystem::ReleaseTexture(const Texture& texture) {
 void RenderSystem::PostLateUpdate() {
     // Handlers of a system's stop may switch other systems on or off: walk a snapshot.
     m_ParticleSnapshot.clear();
-    for (ParticleSystem* p : m_Particles) m_ParticleSnapshot.emplace_back(p);
+    for (ParticleSystem* p : m_Particles)
+        m_ParticleSnapshot.emplace_back(p);
     float dt = Time::deltaTime();
     for (Ref<ParticleSystem>& p : m_ParticleSnapshot)
         if (p && p->isActiveAndEnabled()) p->Simulate(dt);
@@ -176,12 +208,28 @@ void RenderSystem::Render() {
     m_Frame.width = Screen::width();
     m_Frame.height = Screen::height();
     m_Frame.lighting = m_Lighting;
+    if (!m_Lights.empty()) {
+        const Light& l = *m_Lights.front();
+        m_Frame.lighting.lightDirection = l.transform()->forward();
+        m_Frame.lighting.lightColor = l.color() * l.intensity();
+    }
+    if (!m_Settings.empty()) {
+        const RenderSettings& r = *m_Settings.front();
+        m_Frame.lighting.skyColor = r.ambientSkyColor();
+        m_Frame.lighting.groundColor = r.ambientGroundColor();
+        m_Frame.lighting.fogColor = r.fogColor();
+        m_Frame.lighting.fogStart = r.fog() ? r.fogStartDistance() : 0.0f;
+        m_Frame.lighting.fogEnd = r.fog() ? r.fogEndDistance() : 0.0f;
+    }
     m_CameraOrder.clear();
     for (Camera* c : m_Cameras)
         if (c->isActiveAndEnabled()) m_CameraOrder.push_back(c);
-    std::stable_sort(m_CameraOrder.begin(), m_CameraOrder.end(),
-                     [](Camera* a, Camera* b) { return a->depth() < b->depth(); });
-    for (Camera* c : m_CameraOrder) RenderCamera(*c);
+    // Depth order, ties in registration order (an insertion sort: a handful of cameras, no allocation).
+    for (size_t i = 1; i < m_CameraOrder.size(); ++i)
+        for (size_t j = i; j > 0 && m_CameraOrder[j]->depth() < m_CameraOrder[j - 1]->depth(); --j)
+            std::swap(m_CameraOrder[j], m_CameraOrder[j - 1]);
+    for (Camera* c : m_CameraOrder)
+        RenderCamera(*c);
     AddOverlayPass();
     m_Stats.views = static_cast<int>(m_Frame.views.size());
     m_Device->Submit(m_Frame);
@@ -222,8 +270,11 @@ void RenderSystem::RenderCamera(Camera& camera) {
 void RenderSystem::BuildBatches(ViewPass& pass, std::vector<DrawItem>& items) {
     pass.firstBatch = static_cast<uint32_t>(m_Frame.batches.size());
     m_Order.resize(items.size());
-    for (size_t i = 0; i < items.size(); ++i) m_Order[i] = static_cast<uint32_t>(i);
-    std::stable_sort(m_Order.begin(), m_Order.end(), [&](uint32_t ia, uint32_t ib) {
+    for (size_t i = 0; i < items.size(); ++i)
+        m_Order[i] = static_cast<uint32_t>(i);
+    // std::sort with the submission order as the last key: the same order as a stable sort, without
+    // the stable sort's temporary buffer (frames allocate nothing once warm).
+    std::sort(m_Order.begin(), m_Order.end(), [&](uint32_t ia, uint32_t ib) {
         const DrawItem& a = items[ia];
         const DrawItem& b = items[ib];
         if (a.queue != b.queue) return a.queue < b.queue;
@@ -235,22 +286,25 @@ void RenderSystem::BuildBatches(ViewPass& pass, std::vector<DrawItem>& items) {
             if (a.mesh != b.mesh) return a.mesh < b.mesh;
             if (a.indexStart != b.indexStart) return a.indexStart < b.indexStart;
             if (a.texture != b.texture) return a.texture < b.texture;
-            return a.depth < b.depth;
+            if (a.depth != b.depth) return a.depth < b.depth;
+            return ia < ib;
         }
         // Transparent: by sorting order, then back to front.
         if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
-        return a.depth > b.depth;
+        if (a.depth != b.depth) return a.depth > b.depth;
+        return ia < ib;
     });
 
     DrawBatch* current = nullptr;
     const DrawItem* currentItem = nullptr;
     for (uint32_t idx : m_Order) {
         const DrawItem& it = items[idx];
-        bool merge = current && currentItem && it.instancing && currentItem->instancing && it.kind != DrawKind::Dynamic &&
-                     it.kind == currentItem->kind && it.shader == currentItem->shader &&
-                     it.material == currentItem->material && it.mesh == currentItem->mesh &&
-                     it.indexStart == currentItem->indexStart && it.indexCount == currentItem->indexCount &&
-                     it.texture == currentItem->texture && it.cullBack == currentItem->cullBack;
+        bool merge = current && currentItem && it.instancing && currentItem->instancing &&
+                     it.kind != DrawKind::Dynamic && it.kind == currentItem->kind &&
+                     it.shader == currentItem->shader && it.material == currentItem->material &&
+                     it.mesh == currentItem->mesh && it.indexStart == currentItem->indexStart &&
+                     it.indexCount == currentItem->indexCount && it.texture == currentItem->texture &&
+                     it.cullBack == currentItem->cullBack;
         if (merge) {
             m_Frame.instances.push_back(it.instance);
             ++current->instanceCount;
@@ -263,7 +317,8 @@ void RenderSystem::BuildBatches(ViewPass& pass, std::vector<DrawItem>& items) {
         b.texture = it.texture;
         b.mesh = it.kind == DrawKind::BlobShadow ? m_GroundQuad.get() : it.mesh;
         b.indexStart = it.indexStart;
-        b.indexCount = it.kind == DrawKind::BlobShadow ? static_cast<uint32_t>(m_GroundQuad->indices.size()) : it.indexCount;
+        b.indexCount = it.kind == DrawKind::BlobShadow ? static_cast<uint32_t>(m_GroundQuad->indices.size())
+                                                       : it.indexCount;
         b.firstInstance = static_cast<uint32_t>(m_Frame.instances.size());
         b.instanceCount = 1;
         b.cullBack = it.cullBack;
@@ -285,17 +340,19 @@ void RenderSystem::BuildBatches(ViewPass& pass, std::vector<DrawItem>& items) {
     }
 }
 
-void RenderSystem::DrawScreenGeometry(const DynamicVertex* vertices, size_t vertexCount, const uint32_t* indices,
-                                      size_t indexCount, const Texture* texture, const TextStyle* text,
-                                      BlendMode blend) {
+void RenderSystem::DrawScreenGeometry(const DynamicVertex* vertices, size_t vertexCount,
+                                      const uint32_t* indices, size_t indexCount, const Texture* texture,
+                                      const TextStyle* text, BlendMode blend) {
     if (!vertices || !indices || vertexCount == 0 || indexCount == 0) return;
     uint32_t base = static_cast<uint32_t>(m_OverlayVertices.size());
     uint32_t first = static_cast<uint32_t>(m_OverlayIndices.size());
     m_OverlayVertices.insert(m_OverlayVertices.end(), vertices, vertices + vertexCount);
-    for (size_t i = 0; i < indexCount; ++i) m_OverlayIndices.push_back(base + indices[i]);
+    for (size_t i = 0; i < indexCount; ++i)
+        m_OverlayIndices.push_back(base + indices[i]);
     DrawItem& item = m_OverlayItems.emplace_back();
     item.kind = DrawKind::Dynamic;
-    item.shader = text ? Shader::Find("Text") : Shader::Find(blend == BlendMode::Additive ? "Additive" : "Transparent");
+    item.shader =
+        text ? Shader::Find("Text") : Shader::Find(blend == BlendMode::Additive ? "Additive" : "Transparent");
     item.texture = texture;
     item.indexStart = first;
     item.indexCount = static_cast<uint32_t>(indexCount);
@@ -317,7 +374,8 @@ void RenderSystem::AddOverlayPass() {
     uint32_t vbase = static_cast<uint32_t>(m_Frame.vertices.size());
     uint32_t ibase = static_cast<uint32_t>(m_Frame.indices.size());
     m_Frame.vertices.insert(m_Frame.vertices.end(), m_OverlayVertices.begin(), m_OverlayVertices.end());
-    for (uint32_t i : m_OverlayIndices) m_Frame.indices.push_back(vbase + i);
+    for (uint32_t i : m_OverlayIndices)
+        m_Frame.indices.push_back(vbase + i);
     for (const DrawItem& it : m_OverlayItems) {
         DrawBatch& b = m_Frame.batches.emplace_back();
         b.kind = DrawKind::Dynamic;

@@ -25,6 +25,8 @@ namespace eng {
 class Camera;
 class Engine;
 class FontAtlas;
+class Light;
+class RenderSettings;
 class Material;
 class Mesh;
 class ParticleSystem;
@@ -61,8 +63,10 @@ public:
     // Reads the pixels of the frame just drawn (RGBA, rows from the bottom). False without a GPU.
     bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height);
 
-    // Scene light, ambient and fog.
+    // Scene light, ambient and fog when no Light or RenderSettings component says otherwise.
     LightingSettings& lighting() { return m_Lighting; }
+    // What the last frame was lit with (the defaults above, or the scene's components).
+    const LightingSettings& frameLighting() const { return m_Frame.lighting; }
 
     // ---- Screen overlays ----
     // Geometry in screen pixels (origin bottom-left) drawn after every camera of this frame, in
@@ -90,6 +94,10 @@ public:
     void RegisterCamera(Camera* c);
     void UnregisterCamera(Camera* c);
     const std::vector<Camera*>& cameras() const { return m_Cameras; }
+    void RegisterEnvironment(Light* light);
+    void UnregisterEnvironment(Light* light);
+    void RegisterEnvironment(RenderSettings* settings);
+    void UnregisterEnvironment(RenderSettings* settings);
     void RegisterParticles(ParticleSystem* p);
     void UnregisterParticles(ParticleSystem* p);
     int rendererCount() const { return static_cast<int>(m_Renderers.size()); }
@@ -106,6 +114,8 @@ private:
     std::vector<Renderer*> m_Renderers;
     std::vector<Camera*> m_Cameras;
     std::vector<ParticleSystem*> m_Particles;
+    std::vector<Light*> m_Lights;
+    std::vector<RenderSettings*> m_Settings;
     std::vector<Ref<ParticleSystem>> m_ParticleSnapshot;
     std::vector<Camera*> m_CameraOrder;
     std::vector<DrawItem> m_Items;

@@ -126,7 +126,9 @@ const PropertySheet* Renderer::EffectiveBlock(int materialIndex) const {
     return m_HasBlock ? &m_Block.sheet() : nullptr;
 }
 
-Bounds Renderer::bounds() const { return Bounds(transform()->position(), Vector3(0.0f)); }
+Bounds Renderer::bounds() const {
+    return Bounds(transform()->position(), Vector3(0.0f));
+}
 
 bool Renderer::isVisible() const {
     RenderSystem* rs = RenderSystem::Current();

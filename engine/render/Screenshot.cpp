@@ -27,9 +27,10 @@ bool Screenshot::Capture(const std::string& file, std::string& error) {
     return WritePng(file, w, h, rgba, error);
 }
 
-bool Screenshot::WritePng(const std::string& file, int width, int height, const std::vector<uint8_t>& rgbaBottomUp,
-                          std::string& error) {
-    if (width <= 0 || height <= 0 || rgbaBottomUp.size() < static_cast<size_t>(width) * static_cast<size_t>(height) * 4) {
+bool Screenshot::WritePng(const std::string& file, int width, int height,
+                          const std::vector<uint8_t>& rgbaBottomUp, std::string& error) {
+    if (width <= 0 || height <= 0 ||
+        rgbaBottomUp.size() < static_cast<size_t>(width) * static_cast<size_t>(height) * 4) {
         error = "no pixels to write";
         return false;
     }

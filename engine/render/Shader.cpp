@@ -47,13 +47,15 @@ const std::vector<const Shader*>& Shader::All() {
         add("Additive", ShaderProgram::Unlit, BlendMode::Additive, RenderQueue::Transparent, true);
         add("Sprite", ShaderProgram::Unlit, BlendMode::Alpha, RenderQueue::Transparent, false);
         add("Particles/Alpha", ShaderProgram::Particles, BlendMode::Alpha, RenderQueue::Transparent, false);
-        add("Particles/Additive", ShaderProgram::Particles, BlendMode::Additive, RenderQueue::Transparent, false);
+        add("Particles/Additive", ShaderProgram::Particles, BlendMode::Additive, RenderQueue::Transparent,
+            false);
         add("Text", ShaderProgram::Text, BlendMode::Alpha, RenderQueue::Transparent, false);
         return v;
     }();
     static const std::vector<const Shader*> all = [] {
         std::vector<const Shader*> v;
-        for (auto& s : owned) v.push_back(s.get());
+        for (auto& s : owned)
+            v.push_back(s.get());
         return v;
     }();
     return all;
@@ -65,6 +67,8 @@ const Shader* Shader::Find(std::string_view name) {
     return nullptr;
 }
 
-const Shader& Shader::Default() { return *All().front(); }
+const Shader& Shader::Default() {
+    return *All().front();
+}
 
 }  // namespace eng

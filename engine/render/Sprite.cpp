@@ -9,8 +9,8 @@ namespace eng {
 
 MR_DEFINE_TYPE(Sprite)
 
-std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture2D> texture, const Rect& rect, const Vector2& pivot,
-                                       float pixelsPerUnit, const Vector4& border) {
+std::shared_ptr<Sprite> Sprite::Create(std::shared_ptr<Texture2D> texture, const Rect& rect,
+                                       const Vector2& pivot, float pixelsPerUnit, const Vector4& border) {
     auto s = std::make_shared<Sprite>();
     Rect r = rect;
     if ((r.width <= 0 || r.height <= 0) && texture)
@@ -30,7 +30,8 @@ Vector4 Sprite::uvRect() const {
 }
 
 namespace {
-std::shared_ptr<Asset> LoadSprite(const std::string& path, const std::string& file, const TypeInfo&, std::string& error) {
+std::shared_ptr<Asset> LoadSprite(const std::string& path, const std::string& file, const TypeInfo&,
+                                  std::string& error) {
     if (file.size() > 4 && file.compare(file.size() - 4, 4, ".png") == 0) {
         auto tex = Resources::LoadAsset(path, Texture2D::StaticType(), &error);
         if (!tex) return nullptr;

@@ -76,7 +76,9 @@ void TextMesh::SetRichText(bool on) {
     m_Dirty = true;
 }
 
-void TextMesh::ForceMeshUpdate() { Rebuild(); }
+void TextMesh::ForceMeshUpdate() {
+    Rebuild();
+}
 
 Vector2 TextMesh::textBounds() {
     if (m_Dirty || m_AtlasGeneration != FontAtlas::Default().generation()) Rebuild();
@@ -104,7 +106,8 @@ void TextMesh::Rebuild() {
     s.extents = m_Size / kWorldPerLayoutUnit;
     s.pivot = Vector2(0.5f, 0.5f);
     s.color = m_Color;
-    TextGenerator gen;
+    if (!m_Generator) m_Generator = std::make_unique<TextGenerator>();
+    TextGenerator& gen = *m_Generator;
     gen.Populate(m_Text, s);
     m_Missing = gen.missingCharacters();
     // The atlas may have been cleared to make room while laying out.
@@ -120,9 +123,11 @@ void TextMesh::Rebuild() {
         m_Vertices.push_back({Vector3(mx.x, mn.y, 0), {uv.z, uv.y}, c});
         m_Indices.insert(m_Indices.end(), {base, base + 1, base + 2, base, base + 2, base + 3});
     };
-    for (const TextQuad& q : gen.quads()) quad(q.min, q.max, q.uv, q.color);
+    for (const TextQuad& q : gen.quads())
+        quad(q.min, q.max, q.uv, q.color);
     Vector4 solid = atlas.solidUv();
-    for (const TextUnderline& u : gen.underlines()) quad(u.min, u.max, solid, u.color);
+    for (const TextUnderline& u : gen.underlines())
+        quad(u.min, u.max, solid, u.color);
 
     Vector3 lo(0.0f), hi(0.0f);
     if (!m_Vertices.empty()) {
@@ -144,7 +149,8 @@ void TextMesh::Collect(RenderCollector& out) {
     FontAtlas& atlas = FontAtlas::Default();
     if (m_Dirty || m_AtlasGeneration != atlas.generation()) Rebuild();
     if (m_Indices.empty()) return;
-    uint32_t first = out.AddGeometry(m_Vertices.data(), m_Vertices.size(), m_Indices.data(), m_Indices.size());
+    uint32_t first =
+        out.AddGeometry(m_Vertices.data(), m_Vertices.size(), m_Indices.data(), m_Indices.size());
     TextStyle style;
     style.outlineWidth = std::clamp(m_OutlineWidth, 0.0f, 1.0f);
     style.outlineColor = m_OutlineColor;

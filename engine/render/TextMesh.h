@@ -7,21 +7,33 @@
 // Size: one em is m_FontSize / 10 world units (font size 10 = a 1-unit em). m_Size (world units) is
 // the box the text is aligned and wrapped in; a zero width means no wrapping.
 #include "engine/core/Math.h"
-#include "engine/render/Renderer.h"
 #include "engine/render/RenderFrame.h"
+#include "engine/render/Renderer.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace eng {
 
+class TextGenerator;
+
 class TextMesh : public Renderer {
     MR_TYPE(TextMesh, Renderer)
 
     // Where text sits in its box; the values of canvas text (0 upper left … 8 lower right).
-    enum class Alignment { UpperLeft = 0, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight,
-                           LowerLeft, LowerCenter, LowerRight };
+    enum class Alignment {
+        UpperLeft = 0,
+        UpperCenter,
+        UpperRight,
+        MiddleLeft,
+        MiddleCenter,
+        MiddleRight,
+        LowerLeft,
+        LowerCenter,
+        LowerRight
+    };
 
     TextMesh();
     ~TextMesh() override;
@@ -69,6 +81,7 @@ private:
     bool m_Bold = false;
     float m_LineSpacing = 1.0f;
 
+    std::unique_ptr<TextGenerator> m_Generator;  // kept so relaying out reuses its buffers
     bool m_Dirty = true;
     uint64_t m_AtlasGeneration = 0;
     std::vector<DynamicVertex> m_Vertices;

@@ -32,13 +32,17 @@ void Texture::SetFilterMode(FilterMode m) {
     }
 }
 
-Texture2D::Texture2D(int width, int height, TextureFormat format) { Reinitialize(width, height, format); }
+Texture2D::Texture2D(int width, int height, TextureFormat format) {
+    Reinitialize(width, height, format);
+}
 
 void Texture2D::Reinitialize(int width, int height, TextureFormat format) {
     m_Width = std::max(width, 0);
     m_Height = std::max(height, 0);
     m_Format = format;
-    m_Data.assign(static_cast<size_t>(m_Width) * static_cast<size_t>(m_Height) * static_cast<size_t>(bytesPerPixel()), 0);
+    m_Data.assign(
+        static_cast<size_t>(m_Width) * static_cast<size_t>(m_Height) * static_cast<size_t>(bytesPerPixel()),
+        0);
     Touch();
 }
 
@@ -46,14 +50,16 @@ Color32 Texture2D::GetPixel32(int x, int y) const {
     if (m_Width == 0 || m_Height == 0) return Color32(0, 0, 0, 0);
     x = std::clamp(x, 0, m_Width - 1);
     y = std::clamp(y, 0, m_Height - 1);
-    size_t i = (static_cast<size_t>(y) * static_cast<size_t>(m_Width) + static_cast<size_t>(x)) * static_cast<size_t>(bytesPerPixel());
+    size_t i = (static_cast<size_t>(y) * static_cast<size_t>(m_Width) + static_cast<size_t>(x)) *
+               static_cast<size_t>(bytesPerPixel());
     if (m_Format == TextureFormat::Alpha8) return Color32(255, 255, 255, m_Data[i]);
     return Color32(m_Data[i], m_Data[i + 1], m_Data[i + 2], m_Data[i + 3]);
 }
 
 void Texture2D::SetPixel32(int x, int y, const Color32& c) {
     if (x < 0 || y < 0 || x >= m_Width || y >= m_Height) return;
-    size_t i = (static_cast<size_t>(y) * static_cast<size_t>(m_Width) + static_cast<size_t>(x)) * static_cast<size_t>(bytesPerPixel());
+    size_t i = (static_cast<size_t>(y) * static_cast<size_t>(m_Width) + static_cast<size_t>(x)) *
+               static_cast<size_t>(bytesPerPixel());
     if (m_Format == TextureFormat::Alpha8) {
         m_Data[i] = c.a;
         return;
@@ -68,8 +74,8 @@ bool Texture2D::LoadImage(const std::string& bytes, std::string& error) {
     int w = 0, h = 0, n = 0;
     // Image files store the top row first; textures start at the bottom.
     stbi_set_flip_vertically_on_load_thread(1);
-    stbi_uc* px = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()), static_cast<int>(bytes.size()),
-                                        &w, &h, &n, 4);
+    stbi_uc* px = stbi_load_from_memory(reinterpret_cast<const stbi_uc*>(bytes.data()),
+                                        static_cast<int>(bytes.size()), &w, &h, &n, 4);
     stbi_set_flip_vertically_on_load_thread(0);
     if (!px) {
         error = std::string("not a readable image (") + stbi_failure_reason() + ")";
@@ -93,7 +99,8 @@ std::shared_ptr<Texture2D> Texture2D::CreateSolid(const Color32& c) {
 }
 
 namespace {
-std::shared_ptr<Asset> LoadTexture(const std::string& path, const std::string& file, const TypeInfo&, std::string& error) {
+std::shared_ptr<Asset> LoadTexture(const std::string& path, const std::string& file, const TypeInfo&,
+                                   std::string& error) {
     std::string bytes;
     if (!Resources::store().ReadFile(file, bytes, &error)) return nullptr;
     auto tex = std::make_shared<Texture2D>();
@@ -131,7 +138,8 @@ std::shared_ptr<Asset> LoadTexture(const std::string& path, const std::string& f
             else if (v == "Trilinear")
                 tex->SetFilterMode(FilterMode::Trilinear);
             else {
-                error = "'" + settingsFile + "' /filterMode: expected \"Point\", \"Bilinear\" or \"Trilinear\"";
+                error =
+                    "'" + settingsFile + "' /filterMode: expected \"Point\", \"Bilinear\" or \"Trilinear\"";
                 return nullptr;
             }
         }

@@ -12,8 +12,10 @@ MR_DEFINE_RECORD(VisualEffect::GradientParameter, name, value, target)
 MR_DEFINE_TYPE(VisualEffect, m_Vector4s, m_Gradients, m_ParticleSystems)
 
 void VisualEffect::Awake() {
-    for (const Vector4Parameter& p : m_Vector4s) Apply(p);
-    for (const GradientParameter& p : m_Gradients) Apply(p);
+    for (const Vector4Parameter& p : m_Vector4s)
+        Apply(p);
+    for (const GradientParameter& p : m_Gradients)
+        Apply(p);
 }
 
 const VisualEffect::Vector4Parameter* VisualEffect::FindVector4(int id) const {
@@ -76,7 +78,8 @@ std::vector<ParticleSystem*> VisualEffect::Systems() const {
 void VisualEffect::Apply(const Vector4Parameter& p) {
     if (p.target != Vector4Target::StartColor) return;
     Color c(p.value.x, p.value.y, p.value.z, p.value.w);
-    for (ParticleSystem* ps : Systems()) ps->main().startColor = c;
+    for (ParticleSystem* ps : Systems())
+        ps->main().startColor = c;
 }
 
 void VisualEffect::Apply(const GradientParameter& p) {
@@ -91,10 +94,12 @@ void VisualEffect::Apply(const GradientParameter& p) {
 }
 
 void VisualEffect::Play() {
-    for (ParticleSystem* ps : Systems()) ps->Play(false);
+    for (ParticleSystem* ps : Systems())
+        ps->Play(false);
 }
 void VisualEffect::Stop() {
-    for (ParticleSystem* ps : Systems()) ps->Stop(false);
+    for (ParticleSystem* ps : Systems())
+        ps->Stop(false);
 }
 void VisualEffect::Reinit() {
     for (ParticleSystem* ps : Systems()) {
@@ -105,7 +110,8 @@ void VisualEffect::Reinit() {
 
 int VisualEffect::aliveParticleCount() const {
     int n = 0;
-    for (ParticleSystem* ps : Systems()) n += ps->particleCount();
+    for (ParticleSystem* ps : Systems())
+        n += ps->particleCount();
     return n;
 }
 

@@ -73,10 +73,13 @@ uint32_t Font::GlyphIndex(char32_t codepoint) const {
     return FT_Get_Char_Index(static_cast<FT_Face>(m_Face), static_cast<FT_ULong>(codepoint));
 }
 
-bool Font::HasCharacter(char32_t codepoint) const { return GlyphIndex(codepoint) != 0; }
+bool Font::HasCharacter(char32_t codepoint) const {
+    return GlyphIndex(codepoint) != 0;
+}
 
 namespace {
-std::shared_ptr<Asset> LoadFont(const std::string&, const std::string& file, const TypeInfo&, std::string& error) {
+std::shared_ptr<Asset> LoadFont(const std::string&, const std::string& file, const TypeInfo&,
+                                std::string& error) {
     std::string bytes;
     if (!Resources::store().ReadFile(file, bytes, &error)) return nullptr;
     std::string why;

@@ -18,7 +18,9 @@ namespace {
 constexpr int kPadding = 1;
 constexpr int kSolidSize = 4;  // the always-inside block at the atlas's origin
 
-uint64_t Key(char32_t cp, bool bold) { return (static_cast<uint64_t>(bold) << 32) | static_cast<uint64_t>(cp); }
+uint64_t Key(char32_t cp, bool bold) {
+    return (static_cast<uint64_t>(bold) << 32) | static_cast<uint64_t>(cp);
+}
 
 // Decodes UTF-8 (malformed bytes give U+FFFD).
 void DecodeUtf8(std::string_view s, std::u32string& out) {
@@ -74,7 +76,8 @@ void FontAtlas::Reset() {
     std::fill(px.begin(), px.end(), 0);
     int w = m_Texture->width();
     for (int y = 0; y < kSolidSize; ++y)
-        for (int x = 0; x < kSolidSize; ++x) px[static_cast<size_t>(y * w + x)] = 255;
+        for (int x = 0; x < kSolidSize; ++x)
+            px[static_cast<size_t>(y * w + x)] = 255;
     m_PenX = kSolidSize + kPadding;
     m_PenY = 0;
     m_RowHeight = kSolidSize;
@@ -92,9 +95,15 @@ Vector4 FontAtlas::solidUv() const {
     return {1.0f / w, 1.0f / h, (kSolidSize - 1.0f) / w, (kSolidSize - 1.0f) / h};
 }
 
-float FontAtlas::ascender() const { return m_Regular ? m_Regular->ascender() : 0.8f; }
-float FontAtlas::descender() const { return m_Regular ? m_Regular->descender() : -0.2f; }
-float FontAtlas::lineHeight() const { return m_Regular ? m_Regular->lineHeight() : 1.2f; }
+float FontAtlas::ascender() const {
+    return m_Regular ? m_Regular->ascender() : 0.8f;
+}
+float FontAtlas::descender() const {
+    return m_Regular ? m_Regular->descender() : -0.2f;
+}
+float FontAtlas::lineHeight() const {
+    return m_Regular ? m_Regular->lineHeight() : 1.2f;
+}
 
 bool FontAtlas::Allocate(int w, int h, int& x, int& y) {
     int tw = m_Texture->width(), th = m_Texture->height();

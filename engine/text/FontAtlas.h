@@ -26,10 +26,10 @@ class Texture2D;
 
 // One glyph, in ems.
 struct GlyphInfo {
-    float advance = 0.0f;    // pen movement to the next glyph
-    Vector2 bearing{0.0f};   // left and top edge of the quad relative to the pen on the baseline
-    Vector2 size{0.0f};      // quad size (0 for blanks such as spaces)
-    Vector4 uv{0.0f};        // atlas rectangle u0, v0 (bottom-left), u1, v1 (top-right)
+    float advance = 0.0f;   // pen movement to the next glyph
+    Vector2 bearing{0.0f};  // left and top edge of the quad relative to the pen on the baseline
+    Vector2 size{0.0f};     // quad size (0 for blanks such as spaces)
+    Vector4 uv{0.0f};       // atlas rectangle u0, v0 (bottom-left), u1, v1 (top-right)
 };
 
 class FontAtlas {
@@ -56,7 +56,8 @@ public:
     bool GetGlyph(char32_t codepoint, bool bold, GlyphInfo& out);
     // Adds the glyphs of every character; false when some could not be added (listed in `missing`,
     // each once, when given).
-    bool TryAddCharacters(std::u32string_view characters, bool bold = false, std::u32string* missing = nullptr);
+    bool TryAddCharacters(std::u32string_view characters, bool bold = false,
+                          std::u32string* missing = nullptr);
     bool TryAddCharacters(std::string_view utf8, bool bold = false, std::u32string* missing = nullptr);
     // Empties the atlas.
     void Clear();

@@ -58,6 +58,14 @@ void Image::SetFillOrigin(int origin) {
     SetVerticesDirty();
 }
 
+void Image::SetNativeSize() {
+    RectTransform* rt = rectTransform();
+    if (!m_Sprite || !rt) return;
+    rt->SetAnchorMax(rt->anchorMin());
+    rt->SetSizeDelta(Vector2(preferredWidth(), preferredHeight()));
+    SetVerticesDirty();
+}
+
 const Texture* Image::mainTexture() const {
     return m_Sprite ? m_Sprite->texture().get() : nullptr;
 }

@@ -42,6 +42,10 @@ class Image : public Graphic, public ILayoutElement {
     int fillOrigin() const { return m_FillOrigin; }
     void SetFillOrigin(int origin);
 
+    // Sizes the rectangle to the sprite's own size in canvas units (the anchors close to one point, at
+    // the lower-left anchor); nothing without a sprite.
+    void SetNativeSize();
+
     const Texture* mainTexture() const override;
 
     float preferredWidth() const override;

@@ -23,10 +23,21 @@ int ProgramOptions::Parse(int argc, char** argv) {
     auto* shot = app.add_option("--screenshot", screenshot,
                                 "Write frame N (see --screenshot-frame) to FILE as PNG and quit; without a display "
                                 "the frame is drawn offscreen");
-    app.add_option("--screenshot-frame", screenshotFrame, "The frame --screenshot writes (default 10)")
+    app.add_option("--screenshot-frame", screenshotFrame,
+                   "The frame --screenshot writes (default: the first frame that shows the title screen)")
         ->check(CLI::PositiveNumber)
         ->needs(shot);
     app.add_option("--scene", scene, "Start with this scene instead of \"Boot\" (test and content scenes)");
+    std::string autoplayMode;
+    app.add_option("--autoplay", autoplayMode,
+                   "A built-in player presses the buttons and steers; --autoplay=idle only presses the buttons")
+        ->expected(0, 1);
+    app.add_option("--plays", plays, "Quit after N finished plays")->check(CLI::PositiveNumber);
+    app.add_option("--stage", stage, "Start at stage N (as the debug menu's stage choice does)")
+        ->check(CLI::PositiveNumber);
+    app.add_flag("--summary", summary,
+                 "Write one JSON object per finished play to standard output: "
+                 "{\"stage\",\"result\",\"frames\",\"units\",\"monsterType\",\"step\"}");
     std::string safeAreaText;
     app.add_option("--safe-area", safeAreaText,
                    "Pretend the screen's safe area is X,Y,W,H (pixels from the bottom-left corner)");
@@ -40,6 +51,15 @@ int ProgramOptions::Parse(int argc, char** argv) {
         return 2;
     }
     if (app.count("--fixed-dt") && !fixedDt) fixedDt = 1.0f / 60.0f;
+    if (app.count("--autoplay")) {
+        if (!autoplayMode.empty() && autoplayMode != "idle") {
+            std::cerr << "monster-rush: --autoplay: expected nothing or 'idle', got '" << autoplayMode << "'\n\n"
+                      << app.help();
+            return 2;
+        }
+        autoplay = true;
+        autoplayIdle = autoplayMode == "idle";
+    }
     if (!safeAreaText.empty()) {
         safeArea = ParseSafeArea(safeAreaText);
         if (!safeArea) {

@@ -15,9 +15,15 @@ struct ProgramOptions {
     std::string assetsDir;
     bool checkContent = false;
     std::string screenshot;          // --screenshot FILE: write a PNG of one frame and quit
-    int64_t screenshotFrame = 10;    // --screenshot-frame N: which frame (1 is the first)
+    std::optional<int64_t> screenshotFrame;  // --screenshot-frame N: which frame (1 is the first);
+                                             // none: the first frame that shows the title screen
     std::string scene;               // --scene NAME: the first scene instead of "Boot"
     std::optional<eng::Rect> safeArea;  // --safe-area X,Y,W,H: the screen's safe area in pixels
+    bool autoplay = false;           // --autoplay[=idle]: the built-in player presses the buttons (and steers)
+    bool autoplayIdle = false;       // --autoplay=idle: it never steers
+    int64_t plays = -1;              // --plays N: quit after N finished plays (-1: never)
+    std::optional<int> stage;        // --stage N: play stage N first (the debug stage choice)
+    bool summary = false;            // --summary: one JSON object per finished play on standard output
 
     // Parses argv. Returns -1 to go on, or the exit status to return now (0 after --help, 2 on bad use,
     // with the message and usage printed).

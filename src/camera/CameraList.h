@@ -13,7 +13,8 @@ class CameraList {
 
     CameraList() = default;
     // A list made in code.
-    explicit CameraList(std::vector<CameraData> cameraDataList) : m_CameraDataList(std::move(cameraDataList)) {}
+    explicit CameraList(std::vector<CameraData> cameraDataList)
+        : m_CameraDataList(std::move(cameraDataList)) {}
 
     // The entries in list order.
     const std::vector<CameraData>& CameraDataList() const { return m_CameraDataList; }

@@ -23,7 +23,8 @@ void CameraManager::Awake() {
 
 void CameraManager::OnDestroy() {
     // The brain may outlive this manager (a duplicate, a scene change): it must not call back into it.
-    if (eng::CameraBrain* brain = m_CutSubscription.get()) brain->CameraCutEvent.Remove(this, &CameraManager::InitCallback);
+    if (eng::CameraBrain* brain = m_CutSubscription.get())
+        brain->CameraCutEvent.Remove(this, &CameraManager::InitCallback);
     m_CutSubscription = nullptr;
 }
 
@@ -34,7 +35,8 @@ void CameraManager::InitCallback(eng::CameraBrain* brain) {
 }
 
 void CameraManager::SetBlend(eng::CameraBlendDefinition::Style blendStyle, float blendTime) {
-    if (eng::CameraBrain* brain = m_Camera.get()) brain->SetDefaultBlend(eng::CameraBlendDefinition(blendStyle, blendTime));
+    if (eng::CameraBrain* brain = m_Camera.get())
+        brain->SetDefaultBlend(eng::CameraBlendDefinition(blendStyle, blendTime));
 }
 
 const CameraData* CameraManager::TryGetCameraData(CameraMode cameraMode) const {
@@ -58,7 +60,8 @@ void CameraManager::SetMode(CameraMode cameraMode) {
     if (TrySetMode(cameraMode)) SetBlend(m_DefaultBlendStyle, m_DefaultBlandTime);
 }
 
-void CameraManager::SetMode(CameraMode cameraMode, eng::CameraBlendDefinition::Style blendStyle, float blendTime) {
+void CameraManager::SetMode(CameraMode cameraMode, eng::CameraBlendDefinition::Style blendStyle,
+                            float blendTime) {
     if (TrySetMode(cameraMode)) SetBlend(blendStyle, blendTime);
 }
 

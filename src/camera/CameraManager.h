@@ -34,7 +34,9 @@ class CameraManager : public SingletonComponent<CameraManager> {
     // Priority of every other registered virtual camera.
     static constexpr int NEGATIVE_PRIORITY = 0;
 
+    // On creation: registers, remembers the brain's blend, cuts, selects the default mode (see above).
     void Awake() override;
+    // Stops waiting for the brain's first cut.
     void OnDestroy() override;
 
     // ---- Registration ----
@@ -75,11 +77,13 @@ class CameraManager : public SingletonComponent<CameraManager> {
     T* GetCurrentVirtualCameraExtension() const {
         return GetExtension<T>(m_CurrentCameraMode);
     }
+    // extension = GetExtension<T>(cameraMode); true when there is one.
     template <class T>
     bool TryGetExtension(CameraMode cameraMode, T*& extension) const {
         extension = GetExtension<T>(cameraMode);
         return extension != nullptr;
     }
+    // The same for the current mode.
     template <class T>
     bool TryGetCurrentVirtualCameraExtension(T*& extension) const {
         return TryGetExtension<T>(m_CurrentCameraMode, extension);

@@ -31,7 +31,8 @@ void CameraShake::Update() {
     }
 }
 
-void CameraShake::PostPipelineStageCallback(eng::VirtualCamera&, eng::CameraStage, eng::CameraState&, float) {}
+void CameraShake::PostPipelineStageCallback(eng::VirtualCamera&, eng::CameraStage, eng::CameraState&, float) {
+}
 
 void CameraShake::StartShake() {
     eng::BasicMultiChannelPerlin* noise = m_NoiseStage.get();

@@ -13,7 +13,9 @@ namespace CameraExt {
 class CameraShake : public eng::VirtualCameraExtension {
     MR_TYPE(CameraShake, eng::VirtualCameraExtension)
 
+    // On creation: finds or adds the noise stage and configures it silent.
     void Awake() override;
+    // Counts the shake's time and silences the noise once it has run out.
     void Update() override;
     // Does nothing: the noise stage does the shaking.
     void PostPipelineStageCallback(eng::VirtualCamera& vcam, eng::CameraStage stage, eng::CameraState& state,

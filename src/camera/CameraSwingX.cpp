@@ -7,8 +7,8 @@ namespace CameraExt {
 
 MR_DEFINE_TYPE(CameraSwingX, m_RotReference, m_LeftPosX, m_RightPosX)
 
-void CameraSwingX::PostPipelineStageCallback(eng::VirtualCamera&, eng::CameraStage stage, eng::CameraState& state,
-                                             float) {
+void CameraSwingX::PostPipelineStageCallback(eng::VirtualCamera&, eng::CameraStage stage,
+                                             eng::CameraState& state, float) {
     if (stage != eng::CameraStage::Finalize) return;
     eng::Transform* reference = m_RotReference.get();
     if (!reference) return;

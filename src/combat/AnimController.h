@@ -63,9 +63,9 @@ public:
     // The animator layer driven.
     int Layer() const { return m_Layer; }
 
-    const T NONE_STATE;
-    const std::vector<std::pair<T, std::string>> STATE_NAME_LIST;
-    const std::vector<std::pair<T, int>> STATE_HASH_NAME_LIST;
+    const T NONE_STATE;                                            // the value meaning no motion
+    const std::vector<std::pair<T, std::string>> STATE_NAME_LIST;  // state name of each motion
+    const std::vector<std::pair<T, int>> STATE_HASH_NAME_LIST;     // hash of each name
 
 private:
     static std::vector<std::pair<T, std::string>> Unique(std::vector<std::pair<T, std::string>> list);
@@ -103,7 +103,8 @@ AnimController<T>::AnimController(eng::Animator* animator, T noneState,
 }
 
 template <class T>
-std::vector<std::pair<T, std::string>> AnimController<T>::Unique(std::vector<std::pair<T, std::string>> list) {
+std::vector<std::pair<T, std::string>> AnimController<T>::Unique(
+    std::vector<std::pair<T, std::string>> list) {
     std::vector<std::pair<T, std::string>> out;
     for (auto& entry : list) {
         bool seen = false;
@@ -163,7 +164,8 @@ void AnimController<T>::Play(T state, std::function<void()> endCallback, bool fo
         m_FixedTransitionDurationCount = 0.0f;
         m_IsFixedTransitionDurationWaiting = true;
         a->CrossFadeInFixedTime(*hash, fixedTransitionDuration, m_Layer);
-        a->SetSpeed(randomStart ? eng::Random::Range(ANIM_SPEED_RAND_RANGE_MIN, ANIM_SPEED_RAND_RANGE_MAX) : speed);
+        a->SetSpeed(randomStart ? eng::Random::Range(ANIM_SPEED_RAND_RANGE_MIN, ANIM_SPEED_RAND_RANGE_MAX)
+                                : speed);
         m_InsetActionDataList = std::move(insetActionDataList);
     }
     if (fixedTransitionDuration <= 0.0f || immediately) {

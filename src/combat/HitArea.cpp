@@ -37,15 +37,21 @@ void HitArea::SetSizeByBox(const eng::Vector3& size) {
     if (auto* box = m_Collider->GetComponent<eng::BoxCollider>()) box->SetSize(size);
 }
 
-void HitArea::OnTriggerStay(eng::Collider* other) { ContactStay(HitMode::Trigger, other, nullptr); }
+void HitArea::OnTriggerStay(eng::Collider* other) {
+    ContactStay(HitMode::Trigger, other, nullptr);
+}
 
-void HitArea::OnTriggerExit(eng::Collider* other) { ContactExit(HitMode::Trigger, other); }
+void HitArea::OnTriggerExit(eng::Collider* other) {
+    ContactExit(HitMode::Trigger, other);
+}
 
 void HitArea::OnCollisionStay(const eng::Collision& collision) {
     ContactStay(HitMode::Collision, collision.collider, &collision);
 }
 
-void HitArea::OnCollisionExit(const eng::Collision& collision) { ContactExit(HitMode::Collision, collision.collider); }
+void HitArea::OnCollisionExit(const eng::Collision& collision) {
+    ContactExit(HitMode::Collision, collision.collider);
+}
 
 void HitArea::ContactStay(HitMode kind, eng::Collider* other, const eng::Collision* collision) {
     if (kind != m_HitMode || !m_IsActive || !other) return;
@@ -58,7 +64,8 @@ void HitArea::ContactStay(HitMode kind, eng::Collider* other, const eng::Collisi
     if (OnHitEvent.empty()) return;
     eng::Vector3 hitPoint(0.0f);
     if (kind == HitMode::Collision) {
-        if (collision && collision->contactCount > 0) hitPoint = collision->GetContact(collision->contactCount - 1).point;
+        if (collision && collision->contactCount > 0)
+            hitPoint = collision->GetContact(collision->contactCount - 1).point;
     } else {
         const eng::Vector3 center = m_Collider ? m_Collider->bounds().center : transform()->position();
         hitPoint = other->ClosestPointOnBounds(center);
@@ -80,6 +87,7 @@ void HitArea::ClearTargets() {
 
 void HitArea::ForgetVanishedTarget() {
     // A held object that was deactivated (pooled) never sends an exit; it must not block the area.
-    if (m_VirtualTarget.WasAssigned() && (!m_VirtualTarget || !m_VirtualTarget->gameObject()->activeInHierarchy()))
+    if (m_VirtualTarget.WasAssigned() &&
+        (!m_VirtualTarget || !m_VirtualTarget->gameObject()->activeInHierarchy()))
         ClearTargets();
 }

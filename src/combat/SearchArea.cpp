@@ -42,6 +42,7 @@ void SearchArea::ClearTargets() {
 }
 
 void SearchArea::ForgetVanishedTarget() {
-    if (m_VirtualTarget.WasAssigned() && (!m_VirtualTarget || !m_VirtualTarget->gameObject()->activeInHierarchy()))
+    if (m_VirtualTarget.WasAssigned() &&
+        (!m_VirtualTarget || !m_VirtualTarget->gameObject()->activeInHierarchy()))
         ClearTargets();
 }

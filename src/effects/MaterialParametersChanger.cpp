@@ -9,7 +9,8 @@
 
 namespace Mat {
 
-MaterialParametersChanger::MaterialParametersChanger(eng::Renderer* renderer, UseMode useMode) : m_Renderer(renderer) {
+MaterialParametersChanger::MaterialParametersChanger(eng::Renderer* renderer, UseMode useMode)
+    : m_Renderer(renderer) {
     SetUseSharedMaterial(useMode, true);
 }
 
@@ -79,18 +80,21 @@ template <class F>
 void MaterialParametersChanger::ForEachSlot(F&& oneSlot) {
     if (m_Mode == UseMode::Block) {
         if (!m_PropertyBlocks) return;
-        for (size_t i = 0; i < m_PropertyBlocks->size(); ++i) oneSlot(static_cast<int>(i));
+        for (size_t i = 0; i < m_PropertyBlocks->size(); ++i)
+            oneSlot(static_cast<int>(i));
         return;
     }
     if (!m_Materials) return;
-    for (size_t i = 0; i < m_Materials->size(); ++i) oneSlot(static_cast<int>(i));
+    for (size_t i = 0; i < m_Materials->size(); ++i)
+        oneSlot(static_cast<int>(i));
 }
 
 // ---- Colour ----
 void MaterialParametersChanger::SetColor(int nameId, const eng::Color32& value) {
     ForEachSlot([&](int i) { SetColor(i, nameId, value, true); });
 }
-void MaterialParametersChanger::SetColor(int index, int nameId, const eng::Color32& value, bool isSkipRangeCheck) {
+void MaterialParametersChanger::SetColor(int index, int nameId, const eng::Color32& value,
+                                         bool isSkipRangeCheck) {
     eng::Color c = value.ToColor();
     WriteSlot(
         index, isSkipRangeCheck, [&](eng::Material& m) { m.SetColor(nameId, c); },
@@ -131,7 +135,9 @@ void MaterialParametersChanger::SetTexture(int index, int nameId, const std::sha
 // ---- Texture offset and scale (materials only) ----
 void MaterialParametersChanger::LogBlockTextureError(const char* what, bool isSkipRangeCheck) {
     if (isSkipRangeCheck || m_PropertyBlocks)
-        eng::Log::Error("Block（MaterialPropertyBlock）モードでは{}は使用できません。Vector4で値を指定してください。", what);
+        eng::Log::Error(
+            "Block（MaterialPropertyBlock）モードでは{}は使用できません。Vector4で値を指定してください。",
+            what);
 }
 
 void MaterialParametersChanger::SetTextureOffset(int nameId, const eng::Vector2& value) {
@@ -160,7 +166,8 @@ void MaterialParametersChanger::SetTextureScale(int index, int nameId, const eng
 void MaterialParametersChanger::SetVector(int nameId, const eng::Vector4& value) {
     ForEachSlot([&](int i) { SetVector(i, nameId, value, true); });
 }
-void MaterialParametersChanger::SetVector(int index, int nameId, const eng::Vector4& value, bool isSkipRangeCheck) {
+void MaterialParametersChanger::SetVector(int index, int nameId, const eng::Vector4& value,
+                                          bool isSkipRangeCheck) {
     WriteSlot(
         index, isSkipRangeCheck, [&](eng::Material& m) { m.SetVector(nameId, value); },
         [&](eng::MaterialPropertyBlock& b) { b.SetVector(nameId, value); });

@@ -13,8 +13,8 @@ void MaterialUtil::DestroyMaterials(MaterialParametersChanger::MaterialArray& ma
     materials.reset();
 }
 
-void MaterialUtil::DestroyPropertyBlock(eng::Renderer* renderer,
-                                        MaterialParametersChanger::PropertyBlockArray& materialPropertyBlocks) {
+void MaterialUtil::DestroyPropertyBlock(
+    eng::Renderer* renderer, MaterialParametersChanger::PropertyBlockArray& materialPropertyBlocks) {
     if (!renderer || !eng::IsAlive(renderer)) return;
     if (!materialPropertyBlocks) return;
     for (size_t i = 0; i < materialPropertyBlocks->size(); ++i)

@@ -17,7 +17,8 @@ class Parameter {
     MR_RECORD(Parameter)
 
     Parameter() = default;
-    Parameter(std::string name, ParameterType type, const eng::Color& color, const eng::Gradient& gradation = {})
+    Parameter(std::string name, ParameterType type, const eng::Color& color,
+              const eng::Gradient& gradation = {})
         : m_Name(std::move(name)), m_Type(type), m_Color(color), m_Gradation(gradation) {}
 
     // The effect's exposed property name.

@@ -29,7 +29,8 @@ void VfxParametersChanger::Change(const std::shared_ptr<VfxParametersData>& data
                     eng::Log::Warning("{}({}) の色を変更できません。", p.Name(), p.NameId());
                 }
                 break;
-            default: break;
+            default:
+                break;
         }
     }
 }

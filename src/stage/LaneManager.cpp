@@ -21,7 +21,8 @@ void LaneManager::SetLanes(const std::vector<LaneData>* lanes) {
     m_NumOfLane = 0;
     if (!lanes) return;
     m_NumOfLane = static_cast<int>(lanes->size());
-    for (const LaneData& lane : *lanes) m_TotalWidthRatio += lane.WidthRatio();
+    for (const LaneData& lane : *lanes)
+        m_TotalWidthRatio += lane.WidthRatio();
     if (m_NumOfLane > 0 && !(m_TotalWidthRatio > 0.0f))
         eng::Log::Error("LaneManager: the lane width ratios add up to {}; they must add up to more than 0",
                         m_TotalWidthRatio);

@@ -32,12 +32,13 @@ void Road::ApplyTiling(float length) {
     if (!m_CenterMaterial) return;
     // A loop length of 0 (or less) would repeat the texture infinitely often: show it once instead.
     if (!(m_LoopLength > 0.0f)) {
-        eng::Log::Warning("Road '{}': m_LoopLength is {}; the road texture is shown once", gameObject()->name(),
-                          m_LoopLength);
+        eng::Log::Warning("Road '{}': m_LoopLength is {}; the road texture is shown once",
+                          gameObject()->name(), m_LoopLength);
         m_CenterMaterial->SetVector(MAIN_TEXTURE_TILING_PROPERTY_ID, eng::Vector4(1, 1, 0, 0));
         return;
     }
-    m_CenterMaterial->SetVector(MAIN_TEXTURE_TILING_PROPERTY_ID, eng::Vector4(1, length / m_LoopLength, 0, 0));
+    m_CenterMaterial->SetVector(MAIN_TEXTURE_TILING_PROPERTY_ID,
+                                eng::Vector4(1, length / m_LoopLength, 0, 0));
 }
 
 void Road::SetLength(float length) {

@@ -159,7 +159,8 @@ TEST_F(AnimationAnimatorTest, DeactivationResetsTheStateUnlessItIsKept) {
     for (Animator* a : {kept, reset})
         a->gameObject()->SetActive(false);
     Seconds(1.0f);
-    EXPECT_EQ(engine->GetSubsystem<eng::AnimationSystem>()->animatorCount(), 0u) << "inactive ones are not stepped";
+    EXPECT_EQ(engine->GetSubsystem<eng::AnimationSystem>()->animatorCount(), 0u)
+        << "inactive ones are not stepped";
     for (Animator* a : {kept, reset})
         a->gameObject()->SetActive(true);
 
@@ -229,9 +230,10 @@ TEST_F(AnimationAnimatorTest, QuaternionCurvesAreNormalisedAndUnkeyedComponentsR
     a->SetController(controller);
     a->Update(0.1f);
     EXPECT_NEAR(root->transform()->localEulerAngles().y, 90.0f, 1e-3f);
-    EXPECT_NEAR(glm::length(glm::vec4(root->transform()->localRotation().x, root->transform()->localRotation().y,
-                                      root->transform()->localRotation().z, root->transform()->localRotation().w)),
-                1.0f, 1e-5f);
+    EXPECT_NEAR(
+        glm::length(glm::vec4(root->transform()->localRotation().x, root->transform()->localRotation().y,
+                              root->transform()->localRotation().z, root->transform()->localRotation().w)),
+        1.0f, 1e-5f);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "engine/anim/AnimationClip.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
+#include "engine/serialize/ContentCheck.h"
 #include "tests/EngineFixture.h"
 
 #include <gmock/gmock.h>
@@ -42,7 +43,8 @@ TEST_F(AnimationClipTest, BadClipFilesAreRefusedWithFileAndPointer) {
     };
     const Case cases[] = {
         {"Animations/BadProperty", "/curves/0/property: unknown property \"localPosition.q\""},
-        {"Animations/BothRotations", "/curves/1: the rotation of \"Body\" is keyed by Euler angles or by a quaternion"},
+        {"Animations/BothRotations",
+         "/curves/1: the rotation of \"Body\" is keyed by Euler angles or by a quaternion"},
         {"Animations/NoLength", "/length: the clip's length must be above 0"},
         {"Animations/BadKeys", "/curves/0/keys/0/value: expected a number"},
         {"Animations/BadKeys", "/speed: unknown field of an animation clip"},
@@ -85,17 +87,58 @@ TEST_F(AnimationClipTest, AControllerLoadsLayersStatesAndDefaults) {
     const auto& upper = c->layers()[1];
     EXPECT_FLOAT_EQ(upper.weight, 0.25f);
     EXPECT_EQ(upper.defaultState, 0) << "the first state is the default";
-    EXPECT_EQ(base.states[1].clip, eng::Resources::Load<AnimationClip>("Animations/Bob")) << "clips are shared";
+    EXPECT_EQ(base.states[1].clip, eng::Resources::Load<AnimationClip>("Animations/Bob"))
+        << "clips are shared";
 }
 
 TEST_F(AnimationClipTest, ABadControllerReportsEveryProblem) {
     std::string error;
     auto a = eng::Resources::LoadAsset("Animations/BadController", AnimatorController::StaticType(), &error);
     EXPECT_FALSE(a);
-    EXPECT_THAT(error, testing::HasSubstr("/layers/0/states/1/name: the layer already has a state named \"Idle\""));
+    EXPECT_THAT(error,
+                testing::HasSubstr("/layers/0/states/1/name: the layer already has a state named \"Idle\""));
     EXPECT_THAT(error, testing::HasSubstr("/layers/0/states/2/clip"));
     EXPECT_THAT(error, testing::HasSubstr("NoSuchClip"));
-    EXPECT_THAT(error, testing::HasSubstr("/layers/0/defaultState: the layer has no state named \"Missing\""));
+    EXPECT_THAT(error,
+                testing::HasSubstr("/layers/0/defaultState: the layer has no state named \"Missing\""));
+}
+
+TEST_F(AnimationClipTest, TheGamesMonsterControllerHasEveryMotionState) {
+    Boot(test::HeadlessConfig());  // the built-in store
+    auto c = eng::Resources::Load<AnimatorController>("Animations/Monster");
+    ASSERT_TRUE(c);
+    ASSERT_EQ(c->layers().size(), 1u);
+    const auto& base = c->layers()[0];
+    struct Case {
+        const char* name;
+        bool loop;
+    };
+    const Case cases[] = {{"Idle", true},    {"Run", true},    {"Attack", false},
+                          {"Damage", false}, {"Death", false}, {"Happy", false}};
+    for (const Case& k : cases) {
+        const int i = base.FindState(eng::Animator::StringToHash(k.name));
+        ASSERT_GE(i, 0) << k.name;
+        EXPECT_EQ(base.states[static_cast<size_t>(i)].loop, k.loop) << k.name;
+        EXPECT_TRUE(base.states[static_cast<size_t>(i)].clip) << k.name;
+    }
+    EXPECT_EQ(base.states[static_cast<size_t>(base.defaultState)].name, "Idle");
+}
+
+TEST_F(AnimationClipTest, TheContentCheckerLoadsClipsAndControllersAsWhatTheyAre) {
+    eng::ContentReport report = eng::ContentCheck::Run();
+    auto has = [&](const std::string& text) {
+        for (const std::string& p : report.problems)
+            if (p.find(text) != std::string::npos) return true;
+        return false;
+    };
+    EXPECT_TRUE(has("Animations/BadProperty.json: /curves/0/property"));
+    EXPECT_TRUE(has("Animations/BadController.json: /layers/0/defaultState"));
+    EXPECT_FALSE(has("Animations/Monster.json")) << "a good controller";
+    EXPECT_FALSE(has("Animations/Bob.json")) << "a good clip";
+
+    Boot(test::HeadlessConfig());  // the built-in store
+    report = eng::ContentCheck::Run();
+    EXPECT_FALSE(has("Animations/")) << "the game's clips and controllers are sound";
 }
 
 TEST_F(AnimationClipTest, StateNameHashesAreCrc32AndEmptyIsZero) {

@@ -136,7 +136,7 @@ TEST_F(AnimationGraphTest, AGraphOverridesTheAnimatorsStatesUntilItIsDestroyed) 
     EXPECT_FALSE(mixer.IsValid());
     EXPECT_FALSE(output.IsValid());
     EXPECT_DOUBLE_EQ(a.GetTime(), 0.0);
-    a.SetTime(3.0);  // harmless
+    a.SetTime(3.0);   // harmless
     graph.Destroy();  // repeating is harmless
     EXPECT_EQ(engine->GetSubsystem<eng::AnimationSystem>()->graphCount(), 0u);
     engine->Step(0.25f);

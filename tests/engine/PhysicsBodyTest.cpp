@@ -21,7 +21,8 @@ using eng::Vector3;
 class PhysicsBodyTest : public test::EngineTest {
 protected:
     void Step(int n = 1) {
-        for (int i = 0; i < n; ++i) engine->Step(0.02f);
+        for (int i = 0; i < n; ++i)
+            engine->Step(0.02f);
     }
     Rigidbody* Ball(Vector3 pos, bool gravity = true, float mass = 1) {
         GameObject* go = GameObject::Create("Ball");
@@ -76,7 +77,9 @@ INSTANTIATE_TEST_SUITE_P(Modes, PhysicsForceModes,
 
 TEST_F(PhysicsBodyTest, ForcesAddedInFixedUpdateActInThatStep) {
     struct Pusher : eng::Component {
-        void FixedUpdate() override { GetComponent<Rigidbody>()->AddForce({0, 0, 1}, ForceMode::Acceleration); }
+        void FixedUpdate() override {
+            GetComponent<Rigidbody>()->AddForce({0, 0, 1}, ForceMode::Acceleration);
+        }
     };
     Rigidbody* rb = Ball({0, 0, 0}, false);
     rb->gameObject()->AddComponent<Pusher>();
@@ -125,7 +128,8 @@ TEST_F(PhysicsBodyTest, SwitchingToKinematicStopsTheSimulationAndBackResumesIt) 
 
 TEST_F(PhysicsBodyTest, FrozenAxesStayPut) {
     Rigidbody* rb = Ball({0, 0, 0});
-    rb->SetConstraints(eng::RigidbodyConstraints::FreezePositionY | eng::RigidbodyConstraints::FreezeRotation);
+    rb->SetConstraints(eng::RigidbodyConstraints::FreezePositionY |
+                       eng::RigidbodyConstraints::FreezeRotation);
     rb->SetVelocity({1, 0, 0});
     rb->SetAngularVelocity({0, 3, 0});
     Step(10);

@@ -53,7 +53,8 @@ class PhysicsContactTest : public test::EngineTest {
 protected:
     // One frame of exactly one physics step.
     void Step(int n = 1) {
-        for (int i = 0; i < n; ++i) engine->Step(0.02f);
+        for (int i = 0; i < n; ++i)
+            engine->Step(0.02f);
     }
 
     GameObject* Box(const std::string& name, Vector3 pos, Vector3 size, bool trigger) {
@@ -116,24 +117,22 @@ TEST_P(PhysicsPairRules, ReportsOnlyPairsWithABodyAndTheRightKind) {
 
 INSTANTIATE_TEST_SUITE_P(
     Pairs, PhysicsPairRules,
-    testing::Values(PairCase{"static trigger, static solid", Kind::Static, true, Kind::Static, false, ""},
-                    PairCase{"static solid, static solid", Kind::Static, false, Kind::Static, false, ""},
-                    PairCase{"static trigger, static trigger", Kind::Static, true, Kind::Static, true, ""},
-                    PairCase{"static trigger, kinematic solid", Kind::Static, true, Kind::Kinematic, false,
-                             "TriggerEnter"},
-                    PairCase{"static solid, kinematic trigger", Kind::Static, false, Kind::Kinematic, true,
-                             "TriggerEnter"},
-                    PairCase{"kinematic trigger, kinematic trigger", Kind::Kinematic, true, Kind::Kinematic,
-                             true, "TriggerEnter"},
-                    PairCase{"static solid, kinematic solid", Kind::Static, false, Kind::Kinematic, false, ""},
-                    PairCase{"kinematic solid, kinematic solid", Kind::Kinematic, false, Kind::Kinematic,
-                             false, ""},
-                    PairCase{"static solid, dynamic solid", Kind::Static, false, Kind::Dynamic, false,
-                             "CollisionEnter"},
-                    PairCase{"kinematic solid, dynamic solid", Kind::Kinematic, false, Kind::Dynamic, false,
-                             "CollisionEnter"},
-                    PairCase{"static trigger, dynamic solid", Kind::Static, true, Kind::Dynamic, false,
-                             "TriggerEnter"}));
+    testing::Values(
+        PairCase{"static trigger, static solid", Kind::Static, true, Kind::Static, false, ""},
+        PairCase{"static solid, static solid", Kind::Static, false, Kind::Static, false, ""},
+        PairCase{"static trigger, static trigger", Kind::Static, true, Kind::Static, true, ""},
+        PairCase{"static trigger, kinematic solid", Kind::Static, true, Kind::Kinematic, false,
+                 "TriggerEnter"},
+        PairCase{"static solid, kinematic trigger", Kind::Static, false, Kind::Kinematic, true,
+                 "TriggerEnter"},
+        PairCase{"kinematic trigger, kinematic trigger", Kind::Kinematic, true, Kind::Kinematic, true,
+                 "TriggerEnter"},
+        PairCase{"static solid, kinematic solid", Kind::Static, false, Kind::Kinematic, false, ""},
+        PairCase{"kinematic solid, kinematic solid", Kind::Kinematic, false, Kind::Kinematic, false, ""},
+        PairCase{"static solid, dynamic solid", Kind::Static, false, Kind::Dynamic, false, "CollisionEnter"},
+        PairCase{"kinematic solid, dynamic solid", Kind::Kinematic, false, Kind::Dynamic, false,
+                 "CollisionEnter"},
+        PairCase{"static trigger, dynamic solid", Kind::Static, true, Kind::Dynamic, false, "TriggerEnter"}));
 
 // ---- Enter, stay, exit ----
 
@@ -145,11 +144,13 @@ TEST_F(PhysicsContactTest, MovingThroughATriggerGivesEnterStaysAndOneExit) {
     for (int i = 0; i < 40; ++i) {  // 0.25 units per step along +Z: z = 0.1 .. 9.85
         unit->transform()->SetPosition({0, 0, 0.1f + 0.25f * static_cast<float>(i)});
         Step();
-        for (const std::string& s : Probe(unit)->TakeLog()) unitLog.push_back(std::to_string(i) + " " + s);
+        for (const std::string& s : Probe(unit)->TakeLog())
+            unitLog.push_back(std::to_string(i) + " " + s);
     }
     // Overlap while |z - 5| < 1 (half depth 0.5 + radius 0.5): steps 16..23.
     Log expected = {"16 TriggerEnter:Gate", "16 TriggerStay:Gate"};
-    for (int i = 17; i <= 23; ++i) expected.push_back(std::to_string(i) + " TriggerStay:Gate");
+    for (int i = 17; i <= 23; ++i)
+        expected.push_back(std::to_string(i) + " TriggerStay:Gate");
     expected.push_back("24 TriggerExit:Gate");
     EXPECT_EQ(unitLog, expected);
     Log gateLog = Probe(gate)->TakeLog();
@@ -204,7 +205,8 @@ TEST_P(PhysicsLeaveWorld, EndsThePairWithoutExitAndReportsItAnewWhenBack) {
 INSTANTIATE_TEST_SUITE_P(
     Ways, PhysicsLeaveWorld,
     testing::Values(
-        LeaveCase{"collider disabled", [](GameObject* g) { g->GetComponent<eng::Collider>()->SetEnabled(false); },
+        LeaveCase{"collider disabled",
+                  [](GameObject* g) { g->GetComponent<eng::Collider>()->SetEnabled(false); },
                   [](GameObject* g) { g->GetComponent<eng::Collider>()->SetEnabled(true); }},
         LeaveCase{"object deactivated", [](GameObject* g) { g->SetActive(false); },
                   [](GameObject* g) { g->SetActive(true); }},
@@ -214,7 +216,9 @@ INSTANTIATE_TEST_SUITE_P(
                       g->GetComponent<eng::Collider>()->SetEnabled(true);
                       g->transform()->SetPosition({0, 0, 50});  // and away, so nothing is heard meanwhile
                   },
-                  [](GameObject* g) { g->transform()->SetPosition({0, 0, 0}); }}));
+                  [](GameObject* g) {
+                      g->transform()->SetPosition({0, 0, 0});
+                  }}));
 
 TEST_F(PhysicsContactTest, DisablingInsideTheEnterHandlerSkipsTheStay) {
     GameObject* panel = Box("Panel", {0, 0, 0}, {2, 2, 2}, true);
@@ -235,7 +239,8 @@ TEST_F(PhysicsContactTest, DestroyingTheOtherObjectInsideAHandlerIsSafe) {
     GameObject* doomed = Ball("Doomed", {0, 0, 0}, 0.5f, false);
     GameObject* gone = Ball("Gone", {0.2f, 0, 0}, 0.5f, false);
     GameObject* other = Ball("Other", {-0.2f, 0, 0}, 0.5f, false);
-    for (GameObject* g : {doomed, gone, other}) Body(g, true);
+    for (GameObject* g : {doomed, gone, other})
+        Body(g, true);
     eng::Ref<GameObject> doomedRef(doomed), goneRef(gone);
     Probe(panel)->onMessage = [&](const std::string& what, eng::Collider* c) {
         if (what != "TriggerEnter") return;
@@ -299,8 +304,33 @@ TEST_F(PhysicsContactTest, AChildColliderReportsToItsObjectAndToItsBodysObject) 
     Step();
     EXPECT_EQ(Probe(child)->TakeLog(), (Log{"TriggerEnter:Panel", "TriggerStay:Panel"}));
     EXPECT_EQ(Probe(root)->TakeLog(), (Log{"TriggerEnter:Panel", "TriggerStay:Panel"}));
-    EXPECT_EQ(child->GetComponent<eng::Collider>()->attachedRigidbody(), root->GetComponent<eng::Rigidbody>());
+    EXPECT_EQ(child->GetComponent<eng::Collider>()->attachedRigidbody(),
+              root->GetComponent<eng::Rigidbody>());
 }
+
+class PhysicsMovingParts : public PhysicsContactTest, public testing::WithParamInterface<int> {};
+
+TEST_P(PhysicsMovingParts, AChildPartMovedWithinItsBodyCarriesItsContacts) {
+    Box("Panel", {0, 0, 0}, {2, 2, 2}, true);
+    GameObject* root = GameObject::Create("Root");
+    Body(root, true);
+    GameObject* mover = nullptr;
+    for (int i = 0; i < GetParam(); ++i) {  // one part, or a compound of several
+        GameObject* part = Ball("Part" + std::to_string(i), {0, 0, 5.0f + 2.0f * static_cast<float>(i)}, 0.5f, false);
+        part->transform()->SetParent(root->transform());
+        if (!mover) mover = part;
+    }
+    Step(2);
+    EXPECT_TRUE(Probe(mover)->TakeLog().empty());
+    mover->transform()->SetLocalPosition({0, 0, 0.5f});
+    Step();
+    EXPECT_EQ(Probe(mover)->TakeLog(), (Log{"TriggerEnter:Panel", "TriggerStay:Panel"}));
+    root->transform()->SetPosition({0, 0, -10});
+    Step();
+    EXPECT_EQ(Probe(mover)->TakeLog(), Log{"TriggerExit:Panel"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Parts, PhysicsMovingParts, testing::Values(1, 3));
 
 TEST_F(PhysicsContactTest, CollisionsCarryContactsSeenFromEachSide) {
     GameObject* floor = Box("Floor", {0, -0.5f, 0}, {10, 1, 10}, false);
@@ -325,7 +355,8 @@ TEST_F(PhysicsContactTest, CollisionsCarryContactsSeenFromEachSide) {
     EXPECT_EQ(seenByFloor.rigidbody, rb);
     ASSERT_EQ(seenByFloor.contactCount, seenByBall.contactCount);
     EXPECT_NEAR(seenByFloor.GetContact(0).normal.y, -1.0f, 1e-3f);
-    EXPECT_NEAR(glm::dot(seenByFloor.relativeVelocity + seenByBall.relativeVelocity, Vector3(1)), 0.0f, 1e-5f);
+    EXPECT_NEAR(glm::dot(seenByFloor.relativeVelocity + seenByBall.relativeVelocity, Vector3(1)), 0.0f,
+                1e-5f);
 }
 
 // ---- Run-time changes ----

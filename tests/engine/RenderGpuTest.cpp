@@ -82,7 +82,8 @@ protected:
         const uint8_t* p = &pixels[static_cast<size_t>((y * kSize + x) * 4)];
         return {p[0], p[1], p[2], p[3]};
     }
-    static void ExpectNear(const eng::Color32& got, const eng::Color32& want, int tolerance, const char* what) {
+    static void ExpectNear(const eng::Color32& got, const eng::Color32& want, int tolerance,
+                           const char* what) {
         EXPECT_NEAR(got.r, want.r, tolerance) << what;
         EXPECT_NEAR(got.g, want.g, tolerance) << what;
         EXPECT_NEAR(got.b, want.b, tolerance) << what;
@@ -129,7 +130,8 @@ TEST_F(RenderGpuTest, ObjectsToTheRightAndAboveLandThereOnScreen) {
     EXPECT_GT(sp.x, kSize / 2);
     EXPECT_GT(sp.y, kSize / 2) << "screen y grows upwards";
     EXPECT_FLOAT_EQ(sp.z, 5.0f);
-    ExpectNear(Pixel(static_cast<int>(sp.x), static_cast<int>(sp.y)), {255, 0, 0, 255}, 2, "box where projected");
+    ExpectNear(Pixel(static_cast<int>(sp.x), static_cast<int>(sp.y)), {255, 0, 0, 255}, 2,
+               "box where projected");
     ExpectNear(Pixel(kSize / 4, kSize / 4), {0, 0, 255, 255}, 1, "lower left is empty");
 }
 

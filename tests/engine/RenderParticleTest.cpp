@@ -69,7 +69,7 @@ TEST_F(ParticleTest, BurstsFireAtTheirTimeAndRepeatPerCycle) {
     EXPECT_EQ(ps->particleCount(), 15) << "three cycles";
     Seconds(0.8f);
     EXPECT_EQ(ps->particleCount(), 15) << "no more until the loop comes round";
-    Seconds(0.6f);
+    Seconds(0.7f);
     EXPECT_EQ(ps->particleCount(), 20) << "the next loop's first cycle";
 }
 
@@ -163,6 +163,8 @@ TEST_F(ParticleTest, PlayStopAndClearReachTheChildSystems) {
     EXPECT_EQ(child->particleCount(), 4);
     parent->Clear();
     EXPECT_EQ(child->particleCount(), 0);
+    parent->Stop(true, PS::StopBehavior::StopEmittingAndClear);
+    EXPECT_FALSE(child->IsAlive(false));
     parent->Play(false);
     Frames(1);
     EXPECT_TRUE(parent->IsAlive(false));
@@ -195,7 +197,8 @@ TEST_F(ParticleTest, StartColourAsOneConstantColourColoursEveryParticle) {
     Frames(1);
     const eng::FrameData& f = engine->GetSubsystem<eng::RenderSystem>()->lastFrame();
     ASSERT_EQ(f.vertices.size(), 20u);
-    for (const eng::DynamicVertex& v : f.vertices) EXPECT_EQ(v.color, eng::Color32(eng::Color(0.2f, 0.4f, 0.6f, 1)));
+    for (const eng::DynamicVertex& v : f.vertices)
+        EXPECT_EQ(v.color, eng::Color32(eng::Color(0.2f, 0.4f, 0.6f, 1)));
 }
 
 TEST_F(ParticleTest, RandomStartValuesStayBetweenTheirTwoConstants) {
@@ -227,7 +230,7 @@ TEST_F(ParticleTest, RandomStartValuesStayBetweenTheirTwoConstants) {
 
 TEST_F(ParticleTest, LocalSystemsFollowTheirRootsScaleAndMove) {
     auto* root = eng::GameObject::Create("Group");
-    PS* ps = Make(
+    Make(
         [](PS& p) {
             Burst(p, 1, 10.0f);
             p.main().startSpeed = 1.0f;

@@ -5,11 +5,13 @@
 #include "engine/platform/Screen.h"
 #include "engine/render/BlobShadow.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Light.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshBuilder.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderSettings.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Shader.h"
 #include "engine/render/Sprite.h"
@@ -144,7 +146,8 @@ TEST_F(RenderSceneTest, MeshFilesGiveGeneratedOrListedMeshes) {
 
     std::string dir = test::TempDir("-store");
     std::filesystem::create_directories(dir + "/Meshes");
-    std::ofstream(dir + "/Meshes/Tri.json") << R"({"vertices": [[0,0,0],[0,1,0],[1,0,0]], "indices": [0,1,2]})";
+    std::ofstream(dir + "/Meshes/Tri.json")
+        << R"({"vertices": [[0,0,0],[0,1,0],[1,0,0]], "indices": [0,1,2]})";
     std::ofstream(dir + "/Meshes/Broken.json") << R"({"vertices": [[0,0,0]], "indices": [0,1,2]})";
     std::ofstream(dir + "/Meshes/Blob.json") << R"({"primitive": "Blob"})";
     Boot(test::HeadlessConfig({dir}));
@@ -161,15 +164,18 @@ TEST_F(RenderSceneTest, MeshFilesGiveGeneratedOrListedMeshes) {
 
 TEST_F(RenderSceneTest, GeneratedMeshesAreClosedAndFaceOutwards) {
     std::vector<std::shared_ptr<eng::Mesh>> meshes = {
-        eng::MeshBuilder::Box(), eng::MeshBuilder::Sphere(), eng::MeshBuilder::Capsule(), eng::MeshBuilder::Cylinder(),
-        eng::MeshBuilder::Cone(), eng::MeshBuilder::Torus()};
+        eng::MeshBuilder::Box(),      eng::MeshBuilder::Sphere(), eng::MeshBuilder::Capsule(),
+        eng::MeshBuilder::Cylinder(), eng::MeshBuilder::Cone(),   eng::MeshBuilder::Torus()};
     for (const auto& m : meshes) {
         SCOPED_TRACE(m->name());
         ASSERT_GT(m->triangleCount(), 0);
         // Every face normal points away from the centre (torus: from its ring).
         for (size_t i = 0; i < m->indices.size(); i += 3) {
-            eng::Vector3 c = (m->vertices[m->indices[i]] + m->vertices[m->indices[i + 1]] + m->vertices[m->indices[i + 2]]) / 3.0f;
-            eng::Vector3 from = m->name() == "Torus" ? c - eng::Vec::Normalized(eng::Vector3(c.x, 0, c.z)) * 0.5f : c;
+            eng::Vector3 c = (m->vertices[m->indices[i]] + m->vertices[m->indices[i + 1]] +
+                              m->vertices[m->indices[i + 2]]) /
+                             3.0f;
+            eng::Vector3 from =
+                m->name() == "Torus" ? c - eng::Vec::Normalized(eng::Vector3(c.x, 0, c.z)) * 0.5f : c;
             EXPECT_GT(glm::dot(m->normals[m->indices[i]], from), 0.0f) << "triangle " << i / 3;
         }
     }
@@ -214,8 +220,8 @@ TEST_F(RenderSceneTest, CamerasDrawInDepthOrderAndTheMainCameraIsTagged) {
 
 TEST_F(RenderSceneTest, RenderersOutsideTheViewOrOnHiddenLayersAreSkipped) {
     AddBox({0, 0, 0});
-    AddBox({0, 0, -30});   // behind the camera
-    AddBox({500, 0, 0});   // far to the side
+    AddBox({0, 0, -30});  // behind the camera
+    AddBox({500, 0, 0});  // far to the side
     eng::MeshRenderer* layered = AddBox({1, 0, 0});
     layered->gameObject()->SetLayer(5);
     camera->SetCullingMask(~(1 << 5));
@@ -234,8 +240,10 @@ TEST_F(RenderSceneTest, IdenticalMeshAndMaterialBatchWhateverTheirBlocks) {
         b.SetColor(eng::ShaderID::BaseColor, eng::Color(i / 50.0f, 0, 0, 1));
         r->SetPropertyBlock(&b);
     }
-    for (int i = 0; i < 20; ++i) AddBox({0, -1, 0}, other);
-    for (int i = 0; i < 20; ++i) AddBox({0, 1, 0}, material, sphere);
+    for (int i = 0; i < 20; ++i)
+        AddBox({0, -1, 0}, other);
+    for (int i = 0; i < 20; ++i)
+        AddBox({0, 1, 0}, material, sphere);
     engine->Step();
     EXPECT_EQ(rs->stats().drawCalls, 3) << "box+material, box+other, sphere+material";
     EXPECT_EQ(rs->stats().instances, 90);
@@ -302,6 +310,32 @@ TEST_F(RenderSceneTest, SpritesUseTheirRectAndTintAndShadowsGoOnTheGround) {
     const eng::InstanceData& i = f.instances[f.batches[1].firstInstance];
     EXPECT_EQ(i.color, eng::Vector4(1, 0, 0, 0.5f));
     EXPECT_EQ(i.st, eng::Vector4(0.5f, 1, 0.5f, 0));
+}
+
+TEST_F(RenderSceneTest, SceneLightAndEnvironmentOverrideTheDefaults) {
+    engine->Step();
+    eng::LightingSettings defaults = rs->frameLighting();
+    EXPECT_EQ(defaults.fogEnd, 0.0f) << "no fog by default";
+    auto* sun = eng::GameObject::Create("Sun");
+    sun->transform()->SetEulerAngles({90, 0, 0});  // straight down
+    auto* light = sun->AddComponent<eng::Light>();
+    light->SetColor(eng::Color(1, 0.5f, 0, 1));
+    light->SetIntensity(2);
+    auto* env = eng::GameObject::Create("Environment");
+    env->SetActive(false);
+    auto* settings = env->AddComponent<eng::RenderSettings>();
+    settings->SetFog(true);
+    env->SetActive(true);
+    engine->Step();
+    const eng::LightingSettings& l = rs->frameLighting();
+    EXPECT_NEAR(l.lightDirection.y, -1.0f, 1e-5);
+    EXPECT_EQ(l.lightColor, eng::Color(2, 1, 0, 2));
+    EXPECT_GT(l.fogEnd, l.fogStart);
+    sun->SetActive(false);
+    env->SetActive(false);
+    engine->Step();
+    EXPECT_EQ(rs->frameLighting().lightDirection, defaults.lightDirection);
+    EXPECT_EQ(rs->frameLighting().fogEnd, 0.0f);
 }
 
 }  // namespace

@@ -19,7 +19,8 @@ protected:
         test::EngineTest::SetUp();
         regular = eng::Resources::Load<eng::Font>("Fonts/DejaVuSans");
         japanese = eng::Resources::Load<eng::Font>("Fonts/VL-Gothic-Regular");
-        if (!regular || !japanese) GTEST_SKIP() << "the built-in fonts are not in the store (build mr_generated_assets)";
+        if (!regular || !japanese)
+            GTEST_SKIP() << "the built-in fonts are not in the store (build mr_generated_assets)";
     }
     std::shared_ptr<eng::Font> regular, japanese;
 };

@@ -26,7 +26,9 @@ protected:
             EXPECT_EQ(b, brain);
             ++cuts;
         });
-        brain->CameraActivatedEvent.Add([this](VirtualCamera* in, VirtualCamera* out) { changes.push_back({in, out}); });
+        brain->CameraActivatedEvent.Add([this](VirtualCamera* in, VirtualCamera* out) {
+            changes.push_back({in, out});
+        });
     }
     // A still virtual camera at `x` on the x axis.
     VirtualCamera* Cam(const char* name, int priority, float x, float fov = 60.0f) {
@@ -170,10 +172,8 @@ TEST(CameraBlendDefinitionTest, StylesShapeTheProgress) {
         float at25, at50;
     };
     const Case cases[] = {
-        {Style::Linear, 0.25f, 0.5f},
-        {Style::EaseInOut, 0.15625f, 0.5f},
-        {Style::EaseIn, 0.109375f, 0.375f},
-        {Style::EaseOut, 0.296875f, 0.625f},
+        {Style::Linear, 0.25f, 0.5f},       {Style::EaseInOut, 0.15625f, 0.5f},
+        {Style::EaseIn, 0.109375f, 0.375f}, {Style::EaseOut, 0.296875f, 0.625f},
         {Style::Cut, 1.0f, 1.0f},
     };
     for (const Case& c : cases) {

@@ -61,10 +61,11 @@ protected:
         animator = unit->AddComponent<eng::Animator>();
         animator->SetController(controller);
         owner = unit->AddComponent<test::MotionOwner>();
-        owner->motion.emplace(animator, NONE,
-                              std::vector<std::pair<int, std::string>>{
-                                  {NONE, ""}, {IDLE, "Idle"}, {ATTACK, "Attack"}, {WALK, "Walk"}, {FLY, "Fly"}},
-                              0, true);
+        owner->motion.emplace(
+            animator, NONE,
+            std::vector<std::pair<int, std::string>>{
+                {NONE, ""}, {IDLE, "Idle"}, {ATTACK, "Attack"}, {WALK, "Walk"}, {FLY, "Fly"}},
+            0, true);
     }
     AnimController<int>& Motion() { return *owner->motion; }
     float T() const { return animator->GetCurrentAnimatorStateInfo(0).normalizedTime; }
@@ -121,8 +122,8 @@ TEST_F(AnimControllerTest, ALoopingMotionRunsItsInsetsOncePerPassAndLaterPassesS
     Run(3.125f);
     // Pass n runs an entry once t >= InvokeTime * n: from pass 2 on, entries at or below 0.5 run as soon as
     // the pass begins.
-    EXPECT_THAT(ran, ElementsAre(Pair(0.25f, 0.25f), Pair(0.75f, 0.75f),    // pass 1
-                                 Pair(0.25f, 1.125f), Pair(0.75f, 1.5f),    // pass 2
+    EXPECT_THAT(ran, ElementsAre(Pair(0.25f, 0.25f), Pair(0.75f, 0.75f),     // pass 1
+                                 Pair(0.25f, 1.125f), Pair(0.75f, 1.5f),     // pass 2
                                  Pair(0.25f, 2.125f), Pair(0.75f, 2.25f)));  // pass 3
     EXPECT_THAT(ends, ElementsAre(1.0f, 2.0f, 3.0f)) << "the callback stays for every pass";
     EXPECT_EQ(Motion().CurrentState(), WALK);
@@ -130,13 +131,17 @@ TEST_F(AnimControllerTest, ALoopingMotionRunsItsInsetsOncePerPassAndLaterPassesS
 
 TEST_F(AnimControllerTest, PlayingTheCurrentOrRequestedMotionWithoutForceChangesNothing) {
     int first = 0, second = 0;
-    Motion().Play(WALK, [&] { ++first; }, false, false, 0, false, false, 1, Insets({0.5f}));
-    Motion().Play(WALK, [&] { ++second; }, false, false, 0, false, false, 1, Insets({0.1f}));
+    Motion().Play(
+        WALK, [&] { ++first; }, false, false, 0, false, false, 1, Insets({0.5f}));
+    Motion().Play(
+        WALK, [&] { ++second; }, false, false, 0, false, false, 1, Insets({0.1f}));
     Motion().Play(ATTACK, {}, false, false, 0.5f);  // requested, waiting
-    Motion().Play(ATTACK, [&] { ++second; }, false, false, 0.5f);
+    Motion().Play(
+        ATTACK, [&] { ++second; }, false, false, 0.5f);
     EXPECT_EQ(Motion().CurrentState(), WALK);
     EXPECT_TRUE(Motion().IsFixedTransitionDurationWaiting());
-    Motion().Play(WALK, [&] { ++second; }, true);  // forced: replaces the request, list and callback
+    Motion().Play(
+        WALK, [&] { ++second; }, true);  // forced: replaces the request, list and callback
     Run(1.125f);
     EXPECT_EQ(first, 0);
     EXPECT_EQ(second, 1);

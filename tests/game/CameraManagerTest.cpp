@@ -76,17 +76,19 @@ protected:
         return v;
     }
     // A manager wired to the brain, with the given default mode and editor-set registry (mode, camera).
-    CameraManager* Manager(CameraMode defaultMode, const std::vector<std::pair<CameraMode, VirtualCamera*>>& list = {}) {
+    CameraManager* Manager(CameraMode defaultMode,
+                           const std::vector<std::pair<CameraMode, VirtualCamera*>>& list = {}) {
         std::vector<eng::Object*> refs{brain};
         Json entries = Json::array();
         for (const auto& [mode, vcam] : list) {
             refs.push_back(vcam);
             entries.push_back({{"m_Mode", static_cast<int>(mode)}, {"m_VCam", {{"ref", refs.size() - 1}}}});
         }
-        return Make<CameraManager>(
-            "CameraManager",
-            {{"m_DefaultMode", static_cast<int>(defaultMode)}, {"m_Camera", {{"ref", 0}}}, {"m_CameraDataList", entries}},
-            refs);
+        return Make<CameraManager>("CameraManager",
+                                   {{"m_DefaultMode", static_cast<int>(defaultMode)},
+                                    {"m_Camera", {{"ref", 0}}},
+                                    {"m_CameraDataList", entries}},
+                                   refs);
     }
     eng::Camera* camera = nullptr;
     eng::CameraBrain* brain = nullptr;
@@ -100,7 +102,8 @@ TEST_F(CameraManagerTest, CreationCutsToTheFirstViewAndTheFirstCutRestoresTheBle
     EXPECT_EQ(m->CurrentVirtualCamera(), nullptr);
     EXPECT_EQ(m->OutputCamera(), camera);
     EXPECT_TRUE(m->TryAddVCam(CameraMode::Run, run, false));
-    EXPECT_EQ(brain->defaultBlend(), CameraBlendDefinition(Style::Cut, 0.0f)) << "registering is not a switch";
+    EXPECT_EQ(brain->defaultBlend(), CameraBlendDefinition(Style::Cut, 0.0f))
+        << "registering is not a switch";
 
     engine->Step();  // the brain takes its first camera: a cut
     EXPECT_EQ(cuts, 1);
@@ -114,7 +117,8 @@ TEST_F(CameraManagerTest, CreationCutsToTheFirstViewAndTheFirstCutRestoresTheBle
     run->gameObject()->SetActive(true);
     engine->Step();
     EXPECT_EQ(cuts, 2);
-    EXPECT_EQ(brain->defaultBlend(), CameraBlendDefinition(Style::Linear, 3.0f)) << "only the first cut counts";
+    EXPECT_EQ(brain->defaultBlend(), CameraBlendDefinition(Style::Linear, 3.0f))
+        << "only the first cut counts";
 }
 
 TEST_F(CameraManagerTest, ARegisteredDefaultModeIsSelectedOnCreationWithTheRememberedBlend) {
@@ -249,6 +253,37 @@ TEST_F(CameraManagerTest, AManagerGoneBeforeTheFirstCutIsNotCalledBack) {
     EXPECT_EQ(brain->defaultBlend(), CameraBlendDefinition(Style::Cut, 0.0f)) << "nobody restored it";
 }
 
+TEST(CameraSceneTest, TheSceneFileWiresTheManagerTheCamerasAndTheirExtensions) {
+    auto engine = std::make_unique<eng::Engine>(test::HeadlessConfig({test::FixturesDir() + "/anim"}));
+    ASSERT_TRUE(engine->Start());
+    eng::Log::Capture cap;
+    ASSERT_TRUE(engine->LoadSceneNow("CameraRig")) << cap.Dump();
+    CameraManager* m = CameraManager::Instance();
+    ASSERT_NE(m, nullptr);
+    auto* brain = eng::FindObjectOfType<eng::CameraBrain>();
+    VirtualCamera* runCam = nullptr;
+    VirtualCamera* goalCam = nullptr;
+    ASSERT_TRUE(m->TryGetVCam(CameraMode::Run, runCam));
+    ASSERT_TRUE(m->TryGetVCam(CameraMode::Goal, goalCam));
+    EXPECT_EQ(m->CurrentVirtualCamera(), runCam);
+    EXPECT_EQ(brain->defaultBlend(), CameraBlendDefinition(Style::EaseOut, 0.75f));
+    EXPECT_EQ(m->OutputCamera(), brain->GetComponent<eng::Camera>());
+    ASSERT_NE(goalCam->GetNoise(), nullptr) << "the shake added its noise stage";
+    EXPECT_TRUE(goalCam->GetNoise()->noiseProfile());
+
+    engine->Step();
+    EXPECT_EQ(brain->transform()->position(), eng::Vector3(0, 4, -5)) << "the group plus the run offset";
+    EXPECT_FLOAT_EQ(m->OutputCamera()->fieldOfView(), 50.0f);
+    m->GetCurrentVirtualCameraExtension<CameraExt::CameraSwingX>()->SetValue(1.0f);
+    engine->Step();
+    EXPECT_EQ(brain->transform()->position(), eng::Vector3(1, 4, -5));
+    m->SetMode(CameraMode::Goal);
+    engine->Step();
+    EXPECT_TRUE(brain->IsBlending());
+    EXPECT_FLOAT_EQ(brain->ActiveBlend().duration, 0.75f);
+    EXPECT_EQ(cap.Count(eng::LogLevel::Error), 0) << cap.Dump();
+}
+
 // ---- Extensions ----
 
 class CameraExtensionTest : public CameraManagerTest {};
@@ -258,7 +293,9 @@ TEST_F(CameraExtensionTest, AShakeLastsItsTimeAndEndsOnTheFrameTheTimeIsReached)
     go->SetActive(false);
     auto* vcam = go->AddComponent<VirtualCamera>();
     auto* shake = go->AddComponent<CameraExt::CameraShake>();
-    SetFields(shake, {{"m_Time", 0.5}, {"m_AmplitudeGain", 2.0}, {"m_FrequencyGain", 3.0}, {"m_PivotOffset", {0, 0, 1}}});
+    SetFields(
+        shake,
+        {{"m_Time", 0.5}, {"m_AmplitudeGain", 2.0}, {"m_FrequencyGain", 3.0}, {"m_PivotOffset", {0, 0, 1}}});
     go->SetActive(true);
     eng::BasicMultiChannelPerlin* noise = vcam->GetNoise();
     ASSERT_NE(noise, nullptr) << "added on creation";
@@ -312,13 +349,15 @@ TEST_F(CameraExtensionTest, TheSwingMovesTheCameraAlongItsReferencesXAxis) {
     auto* vcam = go->AddComponent<VirtualCamera>();
     vcam->SetPriority(100);
     auto* swing = go->AddComponent<CameraExt::CameraSwingX>();
-    SetFields(swing, {{"m_RotReference", {{"ref", 0}}}, {"m_LeftPosX", -2.0}, {"m_RightPosX", 4.0}}, {reference});
+    SetFields(swing, {{"m_RotReference", {{"ref", 0}}}, {"m_LeftPosX", -2.0}, {"m_RightPosX", 4.0}},
+              {reference});
     go->SetActive(true);
     EXPECT_FLOAT_EQ(swing->Value(), 0.5f);
     struct Case {
         float set, value, offset;
     };
-    const Case cases[] = {{0.5f, 0.5f, 1.0f}, {1.7f, 1.0f, 4.0f}, {-0.3f, 0.0f, -2.0f}, {0.25f, 0.25f, -0.5f}};
+    const Case cases[] = {
+        {0.5f, 0.5f, 1.0f}, {1.7f, 1.0f, 4.0f}, {-0.3f, 0.0f, -2.0f}, {0.25f, 0.25f, -0.5f}};
     for (const Case& c : cases) {
         swing->SetValue(c.set);
         EXPECT_FLOAT_EQ(swing->Value(), c.value);

@@ -42,7 +42,8 @@ protected:
         return go;
     }
     void Step(int n = 1) {
-        for (int i = 0; i < n; ++i) engine->Step(0.02f);
+        for (int i = 0; i < n; ++i)
+            engine->Step(0.02f);
     }
 
     Goal* goal = nullptr;

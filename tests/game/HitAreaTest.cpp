@@ -33,7 +33,8 @@ protected:
             hits.push_back(t ? t->gameObject()->name() : "<none>");
             points.push_back(p);
         });
-        area->OnExitEvent.Add([this](eng::Transform* t) { exits.push_back(t ? t->gameObject()->name() : "<none>"); });
+        area->OnExitEvent.Add(
+            [this](eng::Transform* t) { exits.push_back(t ? t->gameObject()->name() : "<none>"); });
         return area;
     }
     // A kinematic unit with a solid ball.
@@ -45,7 +46,8 @@ protected:
         return go;
     }
     void Step(int n = 1) {
-        for (int i = 0; i < n; ++i) engine->Step(0.02f);
+        for (int i = 0; i < n; ++i)
+            engine->Step(0.02f);
     }
 
     Names hits, exits;

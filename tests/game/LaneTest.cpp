@@ -12,7 +12,8 @@ namespace {
 
 std::vector<LaneData> Lanes(std::initializer_list<float> ratios) {
     std::vector<LaneData> v;
-    for (float r : ratios) v.emplace_back(r);
+    for (float r : ratios)
+        v.emplace_back(r);
     return v;
 }
 
@@ -53,12 +54,10 @@ TEST(LaneManager, LaneIndexOfPointsWithInclusiveEdges) {
         int lane;
     };
     const Case cases[] = {
-        {-4.0f, true, 0},   // left edge of the road
-        {-3.0f, true, 0},
-        {-2.0f, true, 0},   // the border between the lanes belongs to the left lane
-        {-1.999f, true, 1},
-        {4.0f, true, 1},    // right edge of the road
-        {4.001f, false, 0}, // outside: false and lane 0
+        {-4.0f, true, 0},                      // left edge of the road
+        {-3.0f, true, 0},   {-2.0f, true, 0},  // the border between the lanes belongs to the left lane
+        {-1.999f, true, 1}, {4.0f, true, 1},   // right edge of the road
+        {4.001f, false, 0},                    // outside: false and lane 0
         {-4.5f, false, 0},
     };
     for (const Case& c : cases) {

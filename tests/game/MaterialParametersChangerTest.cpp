@@ -9,6 +9,7 @@
 #include "engine/render/Shader.h"
 #include "engine/render/Texture2D.h"
 #include "engine/render/VisualEffect.h"
+#include "engine/serialize/Reflect.h"
 #include "src/effects/MaterialParametersChanger.h"
 #include "src/effects/MaterialUtil.h"
 #include "src/effects/VfxParametersChanger.h"
@@ -247,7 +248,8 @@ TEST_F(ChangerTest, TextureOffsetAndScaleInBlockModeLogOnePerSlotAndChangeNothin
     c.SetTextureScale(7, kMap, {2, 2}, false);
     EXPECT_EQ(cap.Count(eng::LogLevel::Error), 1) << "no index check: the blocks exist";
     EXPECT_TRUE(cap.Contains(eng::LogLevel::Error, "スケール")) << cap.Dump();
-    for (int i = 0; i < 3; ++i) EXPECT_FALSE(BlockHas(i, kST));
+    for (int i = 0; i < 3; ++i)
+        EXPECT_FALSE(BlockHas(i, kST));
     EXPECT_EQ(shared[0]->GetVector(kST), eng::Vector4(1, 1, 0, 0));
 }
 
@@ -273,14 +275,10 @@ TEST_F(ChangerTest, FloatColoursAreQuantisedToEightBits) {
         uint8_t byte;
     };
     const Case cases[] = {
-        {2.5f / 255.0f, 2},    // exactly 2.5: halves go to the even neighbour, not up
-        {3.5f / 255.0f, 4},
-        {0.5f / 255.0f, 0},
-        {0.5f, 128},           // 127.5
-        {1.0f, 255},
-        {7.0f, 255},           // clamped
-        {-3.0f, 0},
-        {0.2f, 51},
+        {2.5f / 255.0f, 2},  // exactly 2.5: halves go to the even neighbour, not up
+        {3.5f / 255.0f, 4}, {0.5f / 255.0f, 0}, {0.5f, 128},  // 127.5
+        {1.0f, 255},        {7.0f, 255},                      // clamped
+        {-3.0f, 0},         {0.2f, 51},
     };
     for (const Case& k : cases) {
         eng::Color32 c32(eng::Color(k.channel, 0, 0, 1));
@@ -337,7 +335,9 @@ protected:
         changer = go->AddComponent<Vfx::VfxParametersChanger>();
         eng::ReadContext ctx;
         ctx.resolveRef = [&](int64_t) -> eng::Object* { return vfx; };
-        Vfx::VfxParametersChanger::StaticType().FindField("m_VisualEffect")->read(changer, eng::Json{{"ref", 1}}, ctx);
+        Vfx::VfxParametersChanger::StaticType()
+            .FindField("m_VisualEffect")
+            ->read(changer, eng::Json{{"ref", 1}}, ctx);
         go->SetActive(true);
     }
     static std::shared_ptr<Vfx::VfxParametersData> Data(std::vector<Vfx::Parameter> params) {
@@ -358,11 +358,13 @@ TEST_F(VfxTest, ParameterIdIsThePropertyIdOfItsName) {
 
 TEST_F(VfxTest, ChangeAppliesColoursAtFullPrecisionAndGradients) {
     eng::Gradient fade({{eng::Color::Red(), 0}, {eng::Color::Blue(), 1}}, {{1, 0}, {0, 1}});
-    auto data = Data({Vfx::Parameter("MainColor", Vfx::ParameterType::Color, eng::Color(0.1234f, 0.5f, 0.9f, 0.3f)),
-                      Vfx::Parameter("Fade", Vfx::ParameterType::Gradation, {}, fade)});
+    auto data =
+        Data({Vfx::Parameter("MainColor", Vfx::ParameterType::Color, eng::Color(0.1234f, 0.5f, 0.9f, 0.3f)),
+              Vfx::Parameter("Fade", Vfx::ParameterType::Gradation, {}, fade)});
     changer->Change(data);
     EXPECT_EQ(changer->Data(), data);
-    EXPECT_EQ(vfx->GetVector4(eng::Shader::PropertyToID("MainColor")), eng::Vector4(0.1234f, 0.5f, 0.9f, 0.3f));
+    EXPECT_EQ(vfx->GetVector4(eng::Shader::PropertyToID("MainColor")),
+              eng::Vector4(0.1234f, 0.5f, 0.9f, 0.3f));
     EXPECT_EQ(ps->main().startColor.color(), eng::Color(0.1234f, 0.5f, 0.9f, 0.3f)) << "drives the particles";
     EXPECT_EQ(vfx->GetGradient(eng::Shader::PropertyToID("Fade")), fade);
     EXPECT_TRUE(ps->colorOverLifetime().enabled);
@@ -376,7 +378,8 @@ TEST_F(VfxTest, MissingOrMismatchedParametersWarnAndTheRestApply) {
     changer->Change(data);
     int glow = eng::Shader::PropertyToID("Glow");
     int main = eng::Shader::PropertyToID("MainColor");
-    EXPECT_TRUE(cap.Contains(eng::LogLevel::Warning, "Glow(" + std::to_string(glow) + ") の色を変更できません。"))
+    EXPECT_TRUE(
+        cap.Contains(eng::LogLevel::Warning, "Glow(" + std::to_string(glow) + ") の色を変更できません。"))
         << cap.Dump();
     EXPECT_TRUE(cap.Contains(eng::LogLevel::Warning,
                              "MainColor(" + std::to_string(main) + ") のグラデーションを変更できません。"))

@@ -7,6 +7,7 @@
 #include "engine/render/Renderer.h"
 #include "engine/render/Shader.h"
 #include "engine/resources/Resources.h"
+#include "engine/serialize/Reflect.h"
 #include "src/stage/Road.h"
 #include "tests/EngineFixture.h"
 
@@ -75,7 +76,9 @@ TEST_F(RoadTest, LengthOf120WithLoop10GivesTwelveRepeats) {
     Road* road = go->AddComponent<Road>();
     // Fields as the editor sets them: read through a template file's JSON.
     eng::ReadContext ctx;
-    ctx.resolveRef = [&](int64_t id) -> eng::Object* { return id == 1 ? static_cast<eng::Object*>(r) : nullptr; };
+    ctx.resolveRef = [&](int64_t id) -> eng::Object* {
+        return id == 1 ? static_cast<eng::Object*>(r) : nullptr;
+    };
     eng::Json j = {{"m_LoopLength", 10}, {"m_EditorLength", 30}, {"m_CenterRenderer", {{"ref", 1}}}};
     for (auto it = j.begin(); it != j.end(); ++it)
         Road::StaticType().FindField(it.key())->read(road, it.value(), ctx);

@@ -32,7 +32,8 @@ protected:
             hits.push_back(t ? t->gameObject()->name() : "<none>");
             points.push_back(p);
         });
-        area->OnExitEvent.Add([this](eng::Transform* t) { exits.push_back(t ? t->gameObject()->name() : "<none>"); });
+        area->OnExitEvent.Add(
+            [this](eng::Transform* t) { exits.push_back(t ? t->gameObject()->name() : "<none>"); });
         area->SetActive(true);
     }
     static GameObject* Unit(const std::string& name, Vector3 pos) {
@@ -47,7 +48,8 @@ protected:
         return {distance * std::sin(r), 0, distance * std::cos(r)};
     }
     void Step(int n = 1) {
-        for (int i = 0; i < n; ++i) engine->Step(0.02f);
+        for (int i = 0; i < n; ++i)
+            engine->Step(0.02f);
     }
 
     GameObject* enemy = nullptr;

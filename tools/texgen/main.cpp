@@ -38,9 +38,12 @@ float Hash(int x, int y) {
 float Noise(float x, float y, int period) {
     int xi = static_cast<int>(std::floor(x)), yi = static_cast<int>(std::floor(y));
     float fx = x - static_cast<float>(xi), fy = y - static_cast<float>(yi);
-    auto at = [&](int a, int b) { return Hash(((a % period) + period) % period, ((b % period) + period) % period); };
+    auto at = [&](int a, int b) {
+        return Hash(((a % period) + period) % period, ((b % period) + period) % period);
+    };
     float u = fx * fx * (3 - 2 * fx), v = fy * fy * (3 - 2 * fy);
-    return (at(xi, yi) * (1 - u) + at(xi + 1, yi) * u) * (1 - v) + (at(xi, yi + 1) * (1 - u) + at(xi + 1, yi + 1) * u) * v;
+    return (at(xi, yi) * (1 - u) + at(xi + 1, yi) * u) * (1 - v) +
+           (at(xi, yi + 1) * (1 - u) + at(xi + 1, yi + 1) * u) * v;
 }
 
 // Antialiased coverage of a band [a, b] at coordinate x, with a soft edge of `soft` units.
@@ -57,7 +60,8 @@ float RoundedBox(float x, float y, float hx, float hy, float r) {
     return std::sqrt(ox * ox + oy * oy) + std::min(std::max(qx, qy), 0.0f) - r;
 }
 
-bool Write(const std::string& dir, const std::string& name, int w, int h, const std::function<Rgba(float, float)>& px) {
+bool Write(const std::string& dir, const std::string& name, int w, int h,
+           const std::function<Rgba(float, float)>& px) {
     std::vector<uint8_t> data(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
@@ -65,7 +69,8 @@ bool Write(const std::string& dir, const std::string& name, int w, int h, const 
             float u = (static_cast<float>(x) + 0.5f) / static_cast<float>(w);
             float v = 1.0f - (static_cast<float>(y) + 0.5f) / static_cast<float>(h);
             Rgba c = px(u, v);
-            uint8_t* p = &data[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4];
+            uint8_t* p =
+                &data[(static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)) * 4];
             p[0] = static_cast<uint8_t>(std::lround(std::clamp(c.r, 0.0f, 1.0f) * 255.0f));
             p[1] = static_cast<uint8_t>(std::lround(std::clamp(c.g, 0.0f, 1.0f) * 255.0f));
             p[2] = static_cast<uint8_t>(std::lround(std::clamp(c.b, 0.0f, 1.0f) * 255.0f));
@@ -91,7 +96,8 @@ Rgba Road(float u, float v) {
     float slab = std::fmod(v * 4.0f, 1.0f);
     c = Mix(c, light, Band(slab, 0.0f, 0.5f, 0.02f) * 0.18f);
     // Seams between slabs.
-    c = Mix(c, Hex(0x7488A6), Band(slab, -0.01f, 0.01f, 0.01f) * 0.6f + Band(slab, 0.99f, 1.01f, 0.01f) * 0.6f);
+    c = Mix(c, Hex(0x7488A6),
+            Band(slab, -0.01f, 0.01f, 0.01f) * 0.6f + Band(slab, 0.99f, 1.01f, 0.01f) * 0.6f);
     // Edge lines.
     Rgba white = Hex(0xFFFFFF);
     c = Mix(c, white, Band(u, 0.03f, 0.06f, 0.006f) + Band(u, 0.94f, 0.97f, 0.006f));
@@ -148,7 +154,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     bool ok = Write(dir, "Road", 256, 512, Road) && Write(dir, "Grass", 256, 256, Grass) &&
-              Write(dir, "RoundedRect", 128, 128, RoundedRect) && Write(dir, "SoftCircle", 64, 64, SoftCircle) &&
-              Write(dir, "Sparkle", 64, 64, Sparkle);
+              Write(dir, "RoundedRect", 128, 128, RoundedRect) &&
+              Write(dir, "SoftCircle", 64, 64, SoftCircle) && Write(dir, "Sparkle", 64, 64, Sparkle);
     return ok ? 0 : 1;
 }

@@ -1,0 +1,76 @@
+#pragma once
+// GoalStaging: played when the player group has reached the goal. The group walks onto the goal point
+// while the camera blends to the goal view; then, on a boss stage, the group and the boss fight it out
+// with fireballs to the outcome the game manager decided, or, without a boss, the group strikes its
+// goal pose turned about to face the camera; finally the staging waits m_LastWaitTime seconds.
+//
+// Ending a fight that cannot end by itself: a side completes its fight only through fireball hits, and
+// the boss throws only fightCount fireballs, so a fight can stop with a side that never completes (the
+// boss waiting for a hit that never comes, units never hit again). While no fireball is in flight:
+//   - when the group has completed, nothing can hit the boss any more: the boss completes at once;
+//   - otherwise, once no fireball has been in flight for m_FightStallTime seconds (longer than a fight
+//     fireball lives, so the group's own ending of its units comes first), the staging settles the
+//     fight with the decided outcome: the boss plays its win or lose motion (Boss::CompleteFight) and
+//     a winning group that has not completed strikes its goal pose (every unit cheers); a losing group
+//     keeps its pose.
+// Every fight throws finitely many fireballs of finite life, so the staging always ends.
+#include "engine/core/Object.h"
+#include "src/effects/Vector3Lerp.h"
+#include "src/staging/StagingBase.h"
+
+class Boss;
+class PlayerGroup;
+class StageManager;
+
+class GoalStaging : public StagingBase {
+    MR_TYPE(GoalStaging, StagingBase)
+
+    // Fireball speed, life time and scale of both sides in the goal fight.
+    static constexpr float FIGHT_FIREBALL_SPEED = 10.0f;
+    static constexpr float FIGHT_FIREBALL_LIFE_TIME = 3.0f;
+    static constexpr float FIGHT_FIREBALL_SCALE = 3.0f;
+    // Exchanges of the fight for a group of eggs, and for any other monster type.
+    static constexpr int EGG_FIGHT_COUNT = 1;
+    static constexpr int FIGHT_COUNT = 3;
+
+    // Nothing to undo.
+    void Revert() override;
+    // Takes the stage, the group and the boss from the game manager, switches the boss on, starts the
+    // walk and the camera blend.
+    void StartStaging() override;
+    // Walk, fight or goal pose, closing wait (only while InStaging).
+    void Update() override;
+
+    // The stage, group and boss taken at the start (null when absent).
+    StageManager* Stage() const { return m_Stage.get(); }
+    PlayerGroup* GetPlayerGroup() const { return m_PlayerGroup.get(); }
+    Boss* GetBoss() const { return m_Boss.get(); }
+    // The walk onto the goal point.
+    const Vector3Lerp& PlayerMoveLerp() const { return m_PlayerMoveLerp; }
+    // Seconds waited at the end so far.
+    float LastWaitTimeCount() const { return m_LastWaitTimeCount; }
+    // The fight was ended by the staging rather than by both sides completing.
+    bool IsFightSettled() const { return m_IsFightSettled; }
+
+private:
+    void StartFight();
+    // Whether the fight still holds the staging this frame (settling it when it has stalled).
+    bool WaitForFight();
+    void SettleFight();
+
+    // Scene-set.
+    float m_FirstMoveTime = 1.0f;
+    float m_LastWaitTime = 1.0f;
+    float m_FightStallTime = 4.0f;
+
+    // Run time.
+    float m_LastWaitTimeCount = 0.0f;
+    eng::Ref<StageManager> m_Stage;
+    eng::Ref<PlayerGroup> m_PlayerGroup;
+    eng::Ref<Boss> m_Boss;
+    Vector3Lerp m_PlayerMoveLerp;
+    bool m_IsFightStarted = false;
+    bool m_IsFightSettled = false;
+    bool m_IsPlayerGoalWin = false;
+    float m_FightStallTimeCount = 0.0f;
+};
