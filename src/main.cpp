@@ -11,16 +11,52 @@
 #include "src/boot/Autoplay.h"
 #include "src/boot/PlaySession.h"
 #include "src/boot/ProgramOptions.h"
+#include "src/boot/StagePlaytest.h"
 
 #include <cstdio>
 #include <iostream>
 #include <memory>
+#include <string>
 
 namespace {
 // A screenshot of the title screen gives up when the title has not shown after this many frames.
 constexpr int64_t TITLE_SCREENSHOT_FRAME_LIMIT = 3600;
 // Frames the title screen is shown before its screenshot is taken.
 constexpr int64_t TITLE_SCREENSHOT_SETTLE_FRAMES = 20;
+// Plays every stage with the good and the idle built-in player and prints one line per stage. A stage the
+// good player loses, a boss stage the idle player wins, and a play that does not finish or logs errors are
+// content errors.
+bool PlaytestEveryStage(const eng::EngineConfig& config) {
+    const int stages = StagePlaytest::StageCount(config);
+    if (stages < 1) {
+        std::fprintf(stderr, "check-content: the stage table names no stage to play\n");
+        return false;
+    }
+    int problems = 0;
+    for (int stage = 1; stage <= stages; ++stage) {
+        const StagePlaytest::Outcome good = StagePlaytest::Play(config, stage, Autoplay::Mode::Play);
+        const StagePlaytest::Outcome idle = StagePlaytest::Play(config, stage, Autoplay::Mode::Idle);
+        auto text = [](const StagePlaytest::Outcome& o) -> std::string {
+            if (!o.finished) return "unfinished (" + o.failure + ")";
+            return std::string(o.record.win ? "win" : "lose") + " with " + std::to_string(o.record.units) + " " +
+                   PlaySession::MonsterTypeName(o.record.monsterType) + " step " + std::to_string(o.record.step) +
+                   " in " + std::to_string(o.record.frames) + " frames";
+        };
+        std::string verdict;
+        if (!good.finished || !idle.finished) verdict = "a play did not finish";
+        else if (good.errors > 0 || idle.errors > 0) verdict = "errors were logged";
+        else if (!good.record.win) verdict = "the good player loses";
+        else if (good.boss && idle.record.win) verdict = "the idle player wins a boss stage";
+        std::FILE* out = verdict.empty() ? stdout : stderr;
+        std::fprintf(out, "stage %d%s: autoplay %s; idle %s%s%s\n", stage, good.boss ? " (boss)" : "",
+                     text(good).c_str(), text(idle).c_str(), verdict.empty() ? "" : ": content error: ",
+                     verdict.c_str());
+        if (!verdict.empty()) ++problems;
+    }
+    std::fprintf(problems ? stderr : stdout, "check-content: %d stage(s) played, %d problem(s)\n", stages, problems);
+    return problems == 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -31,12 +67,16 @@ int main(int argc, char** argv) {
     if (options.checkContent) {
         config.headless = true;
         config.firstScene = "";
-        eng::Engine engine(config);
-        eng::ContentReport report = eng::ContentCheck::Run();
+        eng::ContentReport report;
+        {
+            eng::Engine engine(config);
+            report = eng::ContentCheck::Run();
+        }
         for (const std::string& p : report.problems) std::fprintf(stderr, "%s\n", p.c_str());
         std::fprintf(report.ok() ? stdout : stderr, "check-content: %d file(s) checked, %zu problem(s)\n",
                      report.filesChecked, report.problems.size());
-        return report.ok() ? 0 : 1;
+        if (!report.ok()) return 1;
+        return PlaytestEveryStage(config) ? 0 : 1;
     }
     // A window (with a GL context) unless headless; a screenshot always draws, offscreen without a display.
     bool screenshot = !options.screenshot.empty();

@@ -154,7 +154,7 @@ struct FieldTraits<GradientMode> {
             v = j.get<int64_t>() == 0 ? GradientMode::Blend : GradientMode::Fixed;
             return;
         }
-        ctx.Error("expected a gradient mode (\"Blend\" or \"Fixed\"), got " + j.dump());
+        ctx.Error("expected a gradient mode (\"Blend\" or \"Fixed\"), got " + JsonPreview(j));
     }
     static void Write(const GradientMode& v, OrderedJson& out, WriteContext&) {
         out = v == GradientMode::Fixed ? "Fixed" : "Blend";

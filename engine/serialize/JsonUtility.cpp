@@ -6,11 +6,8 @@ namespace eng {
 
 void JsonUtility::FromJsonOverwrite(std::string_view text, const TypeInfo& type, void* self) {
     Json doc;
-    try {
-        doc = Json::parse(text);
-    } catch (const Json::parse_error& e) {
-        throw JsonError("invalid JSON at byte " + std::to_string(e.byte) + ": " + e.what());
-    }
+    std::string error;
+    if (!ParseJson(text, doc, error)) throw JsonError(error);
     ReadContext ctx;
     ctx.strictKeys = false;
     ReadRecordFields(type, self, doc, ctx);

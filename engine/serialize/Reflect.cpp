@@ -24,7 +24,12 @@ std::string ReadContext::Pointer() const {
 }
 
 void ReadContext::Error(const std::string& message) {
+    if (errors.size() > MAX_ERRORS) return;
     std::string where = file.empty() ? std::string("<text>") : file;
+    if (errors.size() == MAX_ERRORS) {
+        errors.push_back(where + ": more problems were found and are not listed");
+        return;
+    }
     if (!objectName.empty()) where += ": object '" + objectName + "'";
     errors.push_back(where + ": " + Pointer() + ": " + message);
 }
@@ -51,23 +56,98 @@ const char* JsonTypeName(const Json& j) {
     }
 }
 
+namespace {
+constexpr int kPreviewDepth = 3;
+constexpr size_t kPreviewItems = 8;
+
+void AppendPreview(const Json& j, int depth, std::string& out) {
+    if (!j.is_structured()) {
+        out += j.dump();
+        return;
+    }
+    const bool array = j.is_array();
+    out += array ? '[' : '{';
+    if (depth >= kPreviewDepth && !j.empty()) {
+        out += "...";
+    } else {
+        size_t n = 0;
+        for (auto it = j.begin(); it != j.end(); ++it, ++n) {
+            if (n) out += ", ";
+            if (n == kPreviewItems) {
+                out += "...";
+                break;
+            }
+            if (!array) out += Json(it.key()).dump() + ": ";
+            AppendPreview(*it, depth + 1, out);
+        }
+    }
+    out += array ? ']' : '}';
+}
+}  // namespace
+
+// Finds where the parser stops on text it refused for another reason than its syntax.
+class ErrorPosition : public nlohmann::json_sax<Json> {
+public:
+    size_t position = 0;
+    bool null() override { return true; }
+    bool boolean(bool) override { return true; }
+    bool number_integer(number_integer_t) override { return true; }
+    bool number_unsigned(number_unsigned_t) override { return true; }
+    bool number_float(number_float_t, const string_t&) override { return true; }
+    bool string(string_t&) override { return true; }
+    bool binary(binary_t&) override { return true; }
+    bool start_object(std::size_t) override { return true; }
+    bool key(string_t&) override { return true; }
+    bool end_object() override { return true; }
+    bool start_array(std::size_t) override { return true; }
+    bool end_array() override { return true; }
+    bool parse_error(std::size_t at, const std::string&, const nlohmann::detail::exception&) override {
+        position = at;
+        return false;
+    }
+};
+
+bool ParseJson(std::string_view text, Json& out, std::string& error) {
+    try {
+        out = Json::parse(text);
+        return true;
+    } catch (const Json::parse_error& e) {
+        error = "invalid JSON at byte " + std::to_string(e.byte) + ": " + e.what();
+    } catch (const Json::exception& e) {  // a number too large for a double
+        ErrorPosition where;
+        Json::sax_parse(text, &where);
+        error = "invalid JSON at byte " + std::to_string(where.position) + ": " + e.what();
+    }
+    return false;
+}
+
+std::string JsonPreview(const Json& j) {
+    std::string out;
+    AppendPreview(j, 0, out);
+    return out;
+}
+
 bool ReadFloats(const Json& j, float* out, size_t minCount, size_t maxCount, size_t& count,
                 ReadContext& ctx) {
     if (!j.is_array() || j.size() < minCount || j.size() > maxCount) {
         ctx.Error(minCount == maxCount
-                      ? "expected an array of " + std::to_string(minCount) + " numbers, got " + j.dump()
+                      ? "expected an array of " + std::to_string(minCount) + " numbers, got " + JsonPreview(j)
                       : "expected an array of " + std::to_string(minCount) + " to " +
-                            std::to_string(maxCount) + " numbers, got " + j.dump());
+                            std::to_string(maxCount) + " numbers, got " + JsonPreview(j));
         return false;
     }
     for (size_t i = 0; i < j.size(); ++i) {
         if (!j[i].is_number()) {
-            ctx.Error("expected numbers in the array, got " + j.dump());
+            ctx.Error("expected numbers in the array, got " + JsonPreview(j));
             return false;
         }
         double d = j[i].get<double>();
         if (!std::isfinite(d)) {
             ctx.Error("number is not finite");
+            return false;
+        }
+        if (std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max())) {
+            ctx.Error("number out of range: " + j[i].dump());
             return false;
         }
         out[i] = static_cast<float>(d);
@@ -144,11 +224,11 @@ void FieldTraits<Color32>::Read(const Json& j, Color32& v, ReadContext& ctx) {
         return;
     }
     if (!j.is_array() || j.size() < 3 || j.size() > 4)
-        return ctx.Error("expected [r, g, b, a] bytes, got " + j.dump());
+        return ctx.Error("expected [r, g, b, a] bytes, got " + JsonPreview(j));
     uint8_t b[4] = {0, 0, 0, 255};
     for (size_t i = 0; i < j.size(); ++i) {
         if (!j[i].is_number_integer() || j[i].get<int64_t>() < 0 || j[i].get<int64_t>() > 255)
-            return ctx.Error("expected bytes 0..255 in the colour, got " + j.dump());
+            return ctx.Error("expected bytes 0..255 in the colour, got " + JsonPreview(j));
         b[i] = static_cast<uint8_t>(j[i].get<int64_t>());
     }
     v = Color32(b[0], b[1], b[2], b[3]);

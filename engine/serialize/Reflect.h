@@ -22,6 +22,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <unordered_map>
 #include <vector>
@@ -33,13 +34,17 @@ class Asset;
 // Where a value is read from, for messages, and how references and assets resolve.
 class ReadContext {
 public:
+    // Errors listed per read; past these one line says that more were found (a file of a million bad
+    // values gives a readable message, not a million lines).
+    static constexpr size_t MAX_ERRORS = 20;
+
     std::string file;         // the file being read, for messages
     std::string objectName;   // the scene object being read, if any
     bool strictKeys = false;  // unknown keys are errors (scenes, templates, settings) or ignored (records)
     std::function<Object*(int64_t id)> resolveRef;  // null: references are not allowed here
     std::vector<std::string> errors;
 
-    // Records an error at the current JSON position.
+    // Records an error at the current JSON position (up to MAX_ERRORS).
     void Error(const std::string& message);
     std::string Pointer() const;  // the current position as a JSON pointer
     void Push(const std::string& key) { m_Path.push_back(key); }
@@ -69,6 +74,12 @@ private:
 };
 
 const char* JsonTypeName(const Json& j);
+// Parses JSON text; false on any fault (bad syntax, a number beyond the range of a double) with `error`
+// saying "invalid JSON at byte N: " and the reason (with the line and column of a syntax error).
+bool ParseJson(std::string_view text, Json& out, std::string& error);
+// A short text of a value for messages: arrays and objects nested deeper than a few levels or longer than
+// a few items are cut ("..."), so a huge or deeply nested value cannot flood (or overflow) a message.
+std::string JsonPreview(const Json& j);
 
 // Resolves an object of a file for a reference field wanting T (an object, a component on it, or an
 // interface implemented by one of its components).
@@ -141,6 +152,8 @@ struct FieldTraits<T, std::enable_if_t<std::is_floating_point_v<T>>> {
         if (!j.is_number()) return ctx.Error(std::string("expected a number, got ") + JsonTypeName(j));
         double d = j.get<double>();
         if (!std::isfinite(d)) return ctx.Error("number is not finite");
+        if (std::fabs(d) > static_cast<double>(std::numeric_limits<T>::max()))
+            return ctx.Error("number out of range: " + j.dump());
         v = static_cast<T>(d);
     }
     static void Write(const T& v, OrderedJson& out, WriteContext&) { out = v; }
@@ -299,7 +312,7 @@ struct FieldTraits<Ref<T>> {
             return;
         }
         if (!j.is_object() || !j.contains("ref") || !j["ref"].is_number_integer())
-            return ctx.Error(std::string("expected a reference {\"ref\": id} or null, got ") + j.dump());
+            return ctx.Error(std::string("expected a reference {\"ref\": id} or null, got ") + JsonPreview(j));
         if (!ctx.resolveRef) return ctx.Error("references to objects are not allowed here");
         int64_t id = j["ref"].get<int64_t>();
         Object* o = ctx.resolveRef(id);

@@ -109,7 +109,7 @@ bool Build(const Json& doc, const std::string& file, std::vector<GameObject*>& r
                 if (!found || !found->IsA(Transform::StaticType()) || !found->CanCreate()) {
                     ctx.Push("transform");
                     ctx.Push("type");
-                    ctx.Error("unknown transform type " + ty->dump());
+                    ctx.Error("unknown transform type " + JsonPreview(*ty));
                     ctx.Pop();
                     ctx.Pop();
                 } else {
@@ -279,13 +279,10 @@ bool Build(const Json& doc, const std::string& file, std::vector<GameObject*>& r
 
 bool SceneFile::Parse(const std::string& text, const std::string& file, Json& out,
                       std::vector<std::string>& errors) {
-    try {
-        out = Json::parse(text);
-        return true;
-    } catch (const Json::parse_error& e) {
-        errors.push_back(file + ": invalid JSON at byte " + std::to_string(e.byte) + ": " + e.what());
-        return false;
-    }
+    std::string error;
+    if (ParseJson(text, out, error)) return true;
+    errors.push_back(file + ": " + error);
+    return false;
 }
 
 bool SceneFile::BuildScene(const std::string& name, Scene& scene, std::vector<GameObject*>& roots,

@@ -106,9 +106,11 @@ const TextGenerator& Text::cachedTextGenerator() {
     Rect r = rt ? rt->rect() : Rect();
     ITextFont* font = fontSource();
     uint64_t atlas = font ? font->atlasGeneration() : 0;
-    if (!m_GeneratorValid || !(r == m_GeneratedRect) || atlas != m_GeneratedAtlas) {
+    // The glyph quads carry the colour, so a new colour lays the text out again.
+    if (!m_GeneratorValid || !(r == m_GeneratedRect) || atlas != m_GeneratedAtlas || !(m_Color == m_GeneratedColor)) {
         m_Generator.Populate(m_Text, GetGenerationSettings(r.size()));
         m_GeneratedRect = r;
+        m_GeneratedColor = m_Color;
         // Populating may have added glyphs (and so changed the atlas): read the generation after it.
         m_GeneratedAtlas = font ? font->atlasGeneration() : 0;
         m_GeneratorValid = true;

@@ -93,6 +93,7 @@ private:
     bool m_GeneratorValid = false;
     Rect m_GeneratedRect;
     uint64_t m_GeneratedAtlas = 0;
+    Color m_GeneratedColor{0.0f, 0.0f, 0.0f, 0.0f};
 };
 
 }  // namespace eng

@@ -23,87 +23,343 @@
 #include "src/stage/SprayGate.h"
 #include "src/stage/StageManager.h"
 #include "src/stage/StageObjectBase.h"
+#include "src/tables/PlayerLevelDataTable.h"
 #include "src/ui/UICanvasBase.h"
 #include "src/ui/UICanvasGroupAlphaChanger.h"
 #include "src/ui/UILose.h"
 #include "src/ui/UIResult.h"
 #include "src/ui/UITitle.h"
 #include "src/ui/UIWin.h"
+#include "src/units/Player.h"
 #include "src/units/PlayerGroup.h"
 #include "src/units/PlayerGroupParam.h"
 
 #include <algorithm>
 #include <array>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
 #include <cmath>
 #include <limits>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace {
 
 using GS = GameManager::GameState;
+using MonsterType = GameDefine::PlayerMonsterType;
+using Attribute = GameDefine::MonsterAttribute;
 
-// An object ahead of the group as the policy sees it: its extent across the road and along it.
-struct Seen {
-    const StageObjectBase* object;
-    float minX, maxX, minZ, maxZ, centerX;
-    float score;
-    bool isEnemy;
+// Samples across the lane at which the policy weighs each row of objects.
+constexpr int kSamples = 33;
+// How far (beyond the group's edge) an enemy reaches the group, in world units.
+constexpr float kEnemyReach = 3.0f;
+// The value of a way on which the whole group is lost.
+constexpr float kLostValue = -1000.0f;
+
+// What touching a panel or gate does, read from it once (as a person reads its label).
+struct Effect {
+    enum class Kind { None, Count, Exp, Attribute, Monster };
+    Kind kind = Kind::None;
+    NumberPanel::OperatorType op = NumberPanel::OperatorType::Plus;
+    int value = 0;
+    Attribute attribute = Attribute::None;
+    MonsterType type = MonsterType::Egg;
+    bool isMax = false;  // a monster gate to the type's last step
 };
 
-// The object's extent from its colliders (its hit and search volumes), or a unit box at its position.
-void Extent(const StageObjectBase& object, Seen& seen) {
+// An object ahead of the group as the policy sees it: its extent across the road, where it stands.
+struct Seen {
+    const StageObjectBase* object;
+    float minX, maxX, z, centerX;
+    bool isEnemy;
+    Effect effect;
+};
+
+// The object's extent across the road: an enemy's body (its search sphere reaches everywhere and says
+// nothing about where it stands), a panel's or gate's hit volume, or a unit box at its position.
+void Extent(const StageObjectBase& object, bool isEnemy, Seen& seen) {
+    const eng::Vector3 p = object.transform()->position();
+    seen.centerX = p.x;
+    seen.z = p.z;
+    seen.minX = p.x - 0.5f;
+    seen.maxX = p.x + 0.5f;
+    if (isEnemy) return;
     std::vector<eng::Collider*> colliders;
     object.gameObject()->GetComponentsInChildren(colliders);
     bool any = false;
     for (const eng::Collider* c : colliders) {
         if (!c || !c->enabled()) continue;
         const eng::Bounds b = c->bounds();
-        const eng::Vector3 lo = b.min(), hi = b.max();
-        if (!any) {
-            seen.minX = lo.x;
-            seen.maxX = hi.x;
-            seen.minZ = lo.z;
-            seen.maxZ = hi.z;
-            any = true;
-        } else {
-            seen.minX = std::min(seen.minX, lo.x);
-            seen.maxX = std::max(seen.maxX, hi.x);
-            seen.minZ = std::min(seen.minZ, lo.z);
-            seen.maxZ = std::max(seen.maxZ, hi.z);
-        }
+        seen.minX = any ? std::min(seen.minX, b.min().x) : b.min().x;
+        seen.maxX = any ? std::max(seen.maxX, b.max().x) : b.max().x;
+        any = true;
     }
-    const eng::Vector3 p = object.transform()->position();
-    if (!any) {
-        seen.minX = p.x - 0.5f;
-        seen.maxX = p.x + 0.5f;
-        seen.minZ = p.z - 0.5f;
-        seen.maxZ = p.z + 0.5f;
-    }
-    seen.centerX = p.x;
 }
 
-// The value of one row of objects for the group centred at x with half width `half`: the panel or
-// gate nearest the centre among those it would touch (only the first one touched acts), plus every
-// enemy it would pass within reach of.
-float RowValue(const std::vector<const Seen*>& row, float x, float half) {
-    float best = 0.0f;
-    float bestDistance = std::numeric_limits<float>::max();
-    bool touched = false;
-    float enemies = 0.0f;
-    for (const Seen* s : row) {
-        if (s->maxX < x - half || s->minX > x + half) continue;
-        if (s->isEnemy) {
-            enemies += s->score;
-            continue;
+// A monster gate's label, as the player reads it: the monster ("DRAGON", "HERMIT CRAB", ...) and whether
+// it is the fully evolved one ("... MAX").
+bool ReadMonsterGate(const MonsterGate& gate, MonsterType& type, bool& isMax) {
+    const SpriteGate::SpriteData* data = gate.CurrentSpriteData();
+    if (!data) return false;
+    std::string label = data->TextValue();
+    std::transform(label.begin(), label.end(), label.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    if (label.find("CRAB") != std::string::npos)
+        type = MonsterType::HermitCrab;
+    else if (label.find("DRAGON") != std::string::npos)
+        type = MonsterType::Dragon;
+    else if (label.find("EGG") != std::string::npos)
+        type = MonsterType::Egg;
+    else
+        return false;
+    isMax = label.find("MAX") != std::string::npos;
+    return true;
+}
+
+// What the object does when touched (nothing for enemies, spray gates and unknown objects).
+Effect ReadEffect(const StageObjectBase& object) {
+    Effect e;
+    if (const auto* panel = dynamic_cast<const RiseAndFallPanel*>(&object)) {
+        e.kind = Effect::Kind::Count;
+        e.op = panel->OpeType();
+        e.value = panel->Value();
+    } else if (const auto* exp = dynamic_cast<const ExperiencePointPanel*>(&object)) {
+        e.kind = Effect::Kind::Exp;
+        e.op = exp->OpeType();
+        e.value = exp->Value();
+    } else if (const auto* attribute = dynamic_cast<const AttributePanel*>(&object)) {
+        e.kind = Effect::Kind::Attribute;
+        e.attribute = static_cast<Attribute>(attribute->Value() + 1);
+    } else if (const auto* gate = dynamic_cast<const MonsterGate*>(&object)) {
+        if (ReadMonsterGate(*gate, e.type, e.isMax)) e.kind = Effect::Kind::Monster;
+    }
+    return e;
+}
+
+// The group as the policy imagines it after some objects.
+struct Forecast {
+    float count = 0.0f;  // monsters; enemies passed take fractions of them
+    int exp = 0;
+    MonsterType type = MonsterType::Egg;
+    int step = 1;
+    float danger = 0.0f;  // how close the group came to enemies
+    bool lost = false;    // the whole group is gone
+};
+
+// The rules of the run as far as the policy needs them: what each object does to the group, and what a
+// group is worth at this stage.
+class Rules {
+public:
+    Rules(const PlayerGroup& group, bool bossStage) : m_Group(group), m_Boss(bossStage) {
+        Player* player = nullptr;
+        if (group.TryGetPlayer(0, player) && player)
+            for (const Player::CharacterGroupData& entry : player->CharacterGroupDataList())
+                m_Attributes.emplace_back(entry.MonsterAttribute(), entry.MonsterType());
+        m_Status = group.CurrentStatusData();
+        m_InitType = m_Status ? m_Status->InitMonsterType() : MonsterType::Egg;
+        if (const PlayerLevelDataTable* table = PlayerLevelDataTable::Instance()) {
+            for (const PlayerLevelDataTable::Data& curve : table->DataList()) {
+                const int type = static_cast<int>(curve.MonsterType);
+                if (type >= 0 && type < static_cast<int>(m_Curves.size()) && !m_Curves[static_cast<size_t>(type)])
+                    m_Curves[static_cast<size_t>(type)] = &curve;
+                if (curve.MonsterType != MonsterType::Egg) m_TopExp = std::max(m_TopExp, curve.MaxExp);
+            }
         }
-        const float d = std::fabs(s->centerX - x);
-        if (d < bestDistance) {
-            bestDistance = d;
-            best = s->score;
-            touched = true;
+        if (m_TopExp <= 0 && m_Status) m_TopExp = m_Status->MaxExp();
+        m_TopExp = std::max(m_TopExp, 1);
+    }
+
+    // The group as it is now.
+    Forecast Now() const {
+        Forecast f;
+        f.count = static_cast<float>(m_Group.Count());
+        f.lost = m_Group.Count() <= 0;
+        if (m_Status) {
+            f.exp = m_Status->Exp();
+            f.type = m_Status->MonsterType();
+            f.step = m_Status->Step();
+        }
+        return f;
+    }
+
+    // What touching a panel or gate does to the group (enemies are passed, not touched: PassEnemy).
+    void Apply(Forecast& f, const Effect& e) const {
+        if (f.lost) return;
+        switch (e.kind) {
+            case Effect::Kind::Count: {
+                const int now = std::max(static_cast<int>(std::lround(f.count)), 0);
+                const int next = NumberPanel::Calculate(e.op, now, e.value);
+                if (next <= 0) {
+                    f.lost = true;
+                    f.count = 0.0f;
+                    return;
+                }
+                // Monsters that join take the group's step, which sets its experience to that step's start.
+                if (next > now) SetExp(f, ExpOfStep(f.type, f.step));
+                f.count += static_cast<float>(next - now);
+                return;
+            }
+            case Effect::Kind::Exp: {
+                const int next = NumberPanel::Calculate(e.op, f.exp, e.value);
+                if (next < 0) f.type = m_InitType;  // below zero the group falls back to its first type
+                SetExp(f, std::max(next, 0));
+                return;
+            }
+            case Effect::Kind::Attribute: {
+                MonsterType type = f.type;
+                for (const auto& [attribute, t] : m_Attributes)
+                    if (attribute == e.attribute) type = t;  // with several matches the last one stays
+                if (type != f.type) {
+                    f.type = type;
+                    SetExp(f, f.exp);
+                }
+                return;
+            }
+            case Effect::Kind::Monster: {
+                f.type = e.type;
+                const PlayerLevelDataTable::Data* curve = CurveOf(e.type);
+                const int step = curve ? (e.isMax ? curve->MaxStep : curve->MinStep) : 1;
+                SetExp(f, ExpOfStep(e.type, step));
+                return;
+            }
+            case Effect::Kind::None: return;
         }
     }
-    return (touched ? best : 0.0f) + enemies;
+
+    // The group passes an enemy; closeness 1 is straight past it, 0 out of its reach.
+    static void PassEnemy(Forecast& f, float closeness) {
+        if (f.lost || closeness <= 0.0f) return;
+        f.count -= closeness;
+        f.danger += closeness;
+        if (f.count < 0.5f) f.lost = true;
+    }
+
+    // What the group is worth: alive and many; on a boss stage hatched and at its type's last step (the
+    // only group that wins there), where numbers beyond a safe size add little.
+    float Value(const Forecast& f) const {
+        if (f.lost || f.count < 0.5f) return kLostValue;
+        const float count = std::max(f.count, 1.0f);
+        const bool hatched = f.type != MonsterType::Egg;
+        const float progress = std::clamp(static_cast<float>(f.exp) / static_cast<float>(m_TopExp), 0.0f, 1.0f);
+        if (!m_Boss) {
+            // Evolved monsters are tougher, but numbers carry a stage without a boss.
+            return 30.0f * std::log(count) - 4.0f * f.danger + (hatched ? 4.0f : 0.0f) + 8.0f * progress;
+        }
+        constexpr float kSafeCount = 12.0f;
+        const PlayerLevelDataTable::Data* curve = CurveOf(f.type);
+        const bool complete = hatched && curve && f.step >= curve->MaxStep;
+        return 30.0f * std::log(std::min(count, kSafeCount)) + 6.0f * std::log(std::max(count / kSafeCount, 1.0f)) -
+               4.0f * f.danger + (hatched ? 60.0f : 0.0f) + 120.0f * progress + (complete ? 150.0f : 0.0f);
+    }
+
+    // How close an enemy at `enemyX` comes to the group centred at `x` with half width `half`.
+    static float Closeness(float enemyX, float x, float half) {
+        const float gap = std::max(std::fabs(enemyX - x) - half, 0.0f);
+        return std::clamp(1.0f - gap / kEnemyReach, 0.0f, 1.0f);
+    }
+
+private:
+    const PlayerLevelDataTable::Data* CurveOf(MonsterType type) const {
+        const int i = static_cast<int>(type);
+        return i >= 0 && i < static_cast<int>(m_Curves.size()) ? m_Curves[static_cast<size_t>(i)] : nullptr;
+    }
+
+    int ExpOfStep(MonsterType type, int step) const {
+        const PlayerLevelDataTable::Data* curve = CurveOf(type);
+        return curve ? curve->GetExp(step) : 0;
+    }
+
+    // The experience is clamped to the type's range and picks the step.
+    void SetExp(Forecast& f, int exp) const {
+        if (const PlayerLevelDataTable::Data* curve = CurveOf(f.type)) {
+            f.exp = std::clamp(exp, 0, std::max(curve->MaxExp, 0));
+            f.step = curve->GetStep(f.exp);
+        } else {
+            f.exp = std::max(exp, 0);
+        }
+    }
+
+    const PlayerGroup& m_Group;
+    bool m_Boss;
+    const Player::StatusData* m_Status = nullptr;
+    MonsterType m_InitType = MonsterType::Egg;
+    // The player's monster entries: the type each attribute turns the group into, in list order.
+    std::vector<std::pair<Attribute, MonsterType>> m_Attributes;
+    // The level curve of each monster type, by type value.
+    std::array<const PlayerLevelDataTable::Data*, static_cast<size_t>(MonsterType::Max)> m_Curves{};
+    // The experience of a fully evolved hatched monster (the largest MaxExp of the non-egg types).
+    int m_TopExp = 0;
+};
+
+// One way through a row: the panel or gate touched (none: a gap) and the enemies' closeness, at x.
+struct Option {
+    const Seen* touched = nullptr;
+    float closeness = 0.0f;
+    float x = 0.0f;
+};
+
+// The ways through one row for the group with half width `half` between `low` and `high`: at each sample
+// the panel or gate nearest the group's centre among those it would touch acts (only the first one
+// touched does), and every enemy of the row is passed at its distance. Of the places that lead to the
+// same object, the one farthest from the enemies and nearest the object's middle is kept.
+std::vector<Option> WaysThrough(const std::vector<const Seen*>& row, float low, float high, float half,
+                                float currentX) {
+    std::vector<Option> options;
+    std::vector<float> keys;
+    for (int i = 0; i < kSamples; ++i) {
+        const float x = low + (high - low) * static_cast<float>(i) / static_cast<float>(kSamples - 1);
+        const Seen* touched = nullptr;
+        float bestDistance = std::numeric_limits<float>::max();
+        float closeness = 0.0f;
+        for (const Seen* s : row) {
+            if (s->isEnemy) {
+                closeness += Rules::Closeness(s->centerX, x, half);
+                continue;
+            }
+            if (s->maxX < x - half || s->minX > x + half) continue;
+            const float d = std::fabs(s->centerX - x);
+            if (d < bestDistance) {
+                bestDistance = d;
+                touched = s;
+            }
+        }
+        // Prefer the middle of the object (the neighbours stay untouched) or, in a gap, staying put.
+        const float offCentre = touched ? std::fabs(x - touched->centerX) /
+                                              std::max(0.5f * (touched->maxX - touched->minX), 0.5f)
+                                        : 0.1f * std::fabs(x - currentX);
+        const float key = closeness + 0.3f * offCentre;
+        auto it = std::find_if(options.begin(), options.end(),
+                               [&](const Option& o) { return o.touched == touched; });
+        if (it == options.end()) {
+            options.push_back({touched, closeness, x});
+            keys.push_back(key);
+        } else if (key < keys[static_cast<size_t>(it - options.begin())]) {
+            *it = {touched, closeness, x};
+            keys[static_cast<size_t>(it - options.begin())] = key;
+        }
+    }
+    return options;
+}
+
+// The best value reachable from `f` through rows[depth...]; at depth 0 also the first row's choice.
+float Plan(const Rules& rules, const std::vector<std::vector<Option>>& rows, size_t depth, const Forecast& f,
+           float currentX, const Option** choice) {
+    if (depth == rows.size() || f.lost) return rules.Value(f);
+    float best = -std::numeric_limits<float>::max();
+    for (const Option& option : rows[depth]) {
+        Forecast next = f;
+        if (option.touched) rules.Apply(next, option.touched->effect);
+        Rules::PassEnemy(next, option.closeness);
+        float value = Plan(rules, rows, depth + 1, next, currentX, nullptr);
+        if (depth == 0) value -= 0.02f * std::fabs(option.x - currentX);  // of equal ways, the nearer one
+        if (value > best) {
+            best = value;
+            if (choice) *choice = &option;
+        }
+    }
+    return best;
 }
 
 }  // namespace
@@ -209,7 +465,21 @@ void Autoplay::Steer(const GameManager& gm) {
     }
 
     const float x = group->transform()->position().x;
-    const float error = ChooseTargetX(*stage, *group) - x;
+    const float target = ChooseTargetX(*stage, *group);
+    if (std::getenv("MR_TRACE")) {  // TEMP-TRACE
+        static std::string last;
+        const Player::StatusData* st = group->CurrentStatusData();
+        std::string now = std::to_string(group->Count()) + " " + std::to_string(st ? st->Exp() : -1) + " t" +
+                          std::to_string(st ? static_cast<int>(st->MonsterType()) : -1) + " s" +
+                          std::to_string(st ? st->Step() : -1);
+        static int frame = 0;
+        if (now != last || (std::getenv("MR_TRACE")[0] == '2' && ++frame % 10 == 0)) {
+            std::fprintf(stderr, "TRACE z=%.1f (t=%.2f) x=%.2f target=%.2f : %s\n", group->transform()->position().z,
+                         group->transform()->position().z / 8.0f, x, target, now.c_str());
+            last = now;
+        }
+    }
+    const float error = target - x;
     const float dt = std::max(eng::Time::deltaTime(), 1e-4f);
     const float slide = param->SlideSpeed() * param->SlideMag();
     if (std::fabs(error) < 0.03f || slide <= 0.0f) return;
@@ -229,31 +499,14 @@ void Autoplay::Steer(const GameManager& gm) {
 }
 
 float Autoplay::ScoreObject(const StageObjectBase& object, const PlayerGroup& group, bool bossStage) {
-    const Player::StatusData* status = group.CurrentStatusData();
-    const int count = std::max(group.Count(), 1);
-    const bool isEgg = status && status->MonsterType() == GameDefine::PlayerMonsterType::Egg;
-
-    if (const auto* panel = dynamic_cast<const RiseAndFallPanel*>(&object)) {
-        const int next = NumberPanel::Calculate(panel->OpeType(), count, panel->Value());
-        if (next <= 0) return -1000.0f;  // the whole group would be lost
-        return 30.0f * std::log(static_cast<float>(next) / static_cast<float>(count));
-    }
-    if (const auto* panel = dynamic_cast<const ExperiencePointPanel*>(&object)) {
-        if (!status) return 0.0f;
-        const int next = NumberPanel::Calculate(panel->OpeType(), status->Exp(), panel->Value());
-        if (next < 0 && !isEgg) return -40.0f;  // back to the first monster type
-        const int clamped = std::clamp(next, 0, std::max(status->MaxExp(), 0));
-        const float range = static_cast<float>(std::max(status->MaxExp() - status->MinExp(), 1));
-        return static_cast<float>(clamped - status->Exp()) / range * (bossStage ? 60.0f : 15.0f);
-    }
-    if (const auto* panel = dynamic_cast<const AttributePanel*>(&object)) {
-        if (isEgg) return bossStage ? 50.0f : 15.0f;
-        return status && panel->AttributeValue == status->MonsterAttribute() ? 0.0f : -2.0f;
-    }
-    if (dynamic_cast<const MonsterGate*>(&object)) return isEgg ? (bossStage ? 45.0f : 12.0f) : 2.0f;
-    if (dynamic_cast<const SprayGate*>(&object)) return 1.0f;
-    if (dynamic_cast<const Enemy*>(&object)) return -(8.0f + 0.2f * static_cast<float>(count));
-    return 0.0f;
+    const Rules rules(group, bossStage);
+    const Forecast now = rules.Now();
+    Forecast after = now;
+    if (dynamic_cast<const Enemy*>(&object))
+        Rules::PassEnemy(after, 1.0f);
+    else
+        rules.Apply(after, ReadEffect(object));
+    return rules.Value(after) - rules.Value(now);
 }
 
 float Autoplay::ChooseTargetX(const StageManager& stage, const PlayerGroup& group) {
@@ -279,39 +532,52 @@ float Autoplay::ChooseTargetX(const StageManager& stage, const PlayerGroup& grou
         if (!object->gameObject()->activeInHierarchy() || object->IsHit()) continue;
         const bool isEnemy = dynamic_cast<const Enemy*>(object) != nullptr;
         if (isEnemy && !object->IsActive()) continue;
-        // Panels and gates at or behind the last one processed no longer act.
-        const float z = object->transform()->position().z;
-        if (!isEnemy && z <= group.LastPassingPosZ()) continue;
-        Seen s{object, 0, 0, 0, 0, 0, 0, isEnemy};
-        Extent(*object, s);
-        if (s.maxZ < pos.z - half || s.minZ > horizon) continue;
-        s.score = ScoreObject(*object, group, bossStage);
+        Seen s{object, 0, 0, 0, 0, isEnemy, {}};
+        Extent(*object, isEnemy, s);
+        // Panels and gates at or behind the last one processed no longer act; enemies behind are past.
+        if (!isEnemy && s.z <= group.LastPassingPosZ()) continue;
+        if (s.z < pos.z - (isEnemy ? 1.0f : half + 1.0f) || s.z > horizon) continue;
+        if (!isEnemy) s.effect = ReadEffect(*object);
         seen.push_back(s);
     }
     if (seen.empty()) return std::clamp(pos.x, low, high);
-    std::sort(seen.begin(), seen.end(), [](const Seen& a, const Seen& b) { return a.minZ < b.minZ; });
+    std::sort(seen.begin(), seen.end(), [](const Seen& a, const Seen& b) { return a.z < b.z; });
 
-    // Rows: objects whose fronts lie within 1.5 units of each other.
     std::vector<std::vector<const Seen*>> rows;
+    const int planRows = std::getenv("MR_ROWS") ? std::atoi(std::getenv("MR_ROWS")) : PLAN_ROWS;  // TEMP-TRACE
     for (const Seen& s : seen) {
-        if (rows.empty() || s.minZ - rows.back().front()->minZ > 1.5f) rows.emplace_back();
-        rows.back().push_back(&s);
-        if (rows.size() > 2) break;
-    }
-    if (rows.size() > 2) rows.resize(2);
-
-    constexpr int kSamples = 25;
-    float bestX = std::clamp(pos.x, low, high);
-    float bestValue = -std::numeric_limits<float>::max();
-    for (int i = 0; i < kSamples; ++i) {
-        const float x = low + (high - low) * static_cast<float>(i) / static_cast<float>(kSamples - 1);
-        float value = RowValue(rows[0], x, half);
-        if (rows.size() > 1) value += 0.4f * RowValue(rows[1], x, half);
-        value -= 0.02f * std::fabs(x - pos.x);  // of equal places, the nearer one
-        if (value > bestValue) {
-            bestValue = value;
-            bestX = x;
+        if (rows.empty() || s.z - rows.back().front()->z > ROW_DEPTH) {
+            if (static_cast<int>(rows.size()) == planRows) break;
+            rows.emplace_back();
         }
+        rows.back().push_back(&s);
     }
-    return bestX;
+    std::vector<std::vector<Option>> ways;
+    ways.reserve(rows.size());
+    for (const auto& row : rows) ways.push_back(WaysThrough(row, low, high, half, pos.x));
+
+    const Rules rules(group, bossStage);
+    const Option* choice = nullptr;
+    Plan(rules, ways, 0, rules.Now(), pos.x, &choice);
+    if (const char* rnd = std::getenv("MR_RANDOM"); rnd && !ways.empty() && !ways[0].empty()) {  // TEMP-TRACE
+        const unsigned h = static_cast<unsigned>(std::lround(rows[0].front()->z * 7.0f)) * 2654435761u +
+                           static_cast<unsigned>(std::atoi(rnd)) * 40503u;
+        choice = &ways[0][(h >> 7) % ways[0].size()];
+    }
+    if (const char* tr = std::getenv("MR_TRACE"); tr && tr[0] == '3') {  // TEMP-TRACE
+        std::fprintf(stderr, "PLAN z=%.1f rows=%zu:", pos.z, ways.size());
+        for (size_t r = 0; r < ways.size(); ++r) {
+            std::fprintf(stderr, " [");
+            for (const Option& o : ways[r]) {
+                std::vector<std::vector<Option>> one(ways.begin() + static_cast<long>(r), ways.end());
+                one[0] = {o};
+                std::fprintf(stderr, " %s@%.1f c%.2f", o.touched ? o.touched->object->GetType().name().c_str() : "-", o.x,
+                             o.closeness);
+                if (r == 0) std::fprintf(stderr, "=%.1f", Plan(rules, one, 0, rules.Now(), pos.x, nullptr));
+            }
+            std::fprintf(stderr, " ]");
+        }
+        std::fprintf(stderr, "\n");
+    }
+    return choice ? choice->x : std::clamp(pos.x, low, high);
 }

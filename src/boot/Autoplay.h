@@ -4,10 +4,14 @@
 // the screen, so the presses go through the UI event system, and it steers by holding the pointer down
 // and dragging it sideways (eng::Input::InjectPointer*), which the player group reads as any drag.
 //
-// Policy: look at the next rows of course objects ahead of the group, score every place across the
-// lane by what the group would touch there (more monsters, more experience, hatching on boss stages;
-// losses and enemies count against), and drag towards the best place. Mode Idle presses the buttons but
-// never steers (the group runs straight down the middle).
+// Policy: read the next rows of course objects ahead of the group (their labels, as a person reads
+// them), imagine the group after every way through those rows (the number of monsters, their experience,
+// monster type and step, with the game's rules: an egg's experience stops at its last step, monsters
+// that join reset the experience to the start of the current step, a negative experience turns the group
+// back into eggs, a monster gate sets type and step), and steer for the first row's choice of the best
+// way. The best way keeps the group alive and large, keeps away from enemies and, on a boss stage,
+// hatches and evolves the group to its last step. Mode Idle presses the buttons but never steers (the
+// group runs straight down the middle).
 //
 //   engine.AddSubsystem(std::make_unique<Autoplay>(engine, Autoplay::Mode::Play));
 #include "engine/core/Math.h"
@@ -31,7 +35,11 @@ public:
     // Seconds a button must have been on screen before it is tapped (as a person reads it first).
     static constexpr float TAP_DELAY = 0.6f;
     // Seconds of course ahead of the group that the policy looks at.
-    static constexpr float LOOK_AHEAD_TIME = 4.0f;
+    static constexpr float LOOK_AHEAD_TIME = 9.0f;
+    // Rows of objects ahead that the policy plans through (objects whose z lie within ROW_DEPTH of the
+    // row's first object make one row).
+    static constexpr int PLAN_ROWS = 5;
+    static constexpr float ROW_DEPTH = 1.5f;
 
     Autoplay(eng::Engine& engine, Mode mode);
 
@@ -39,9 +47,11 @@ public:
     void PreUpdate() override;
 
     // ---- The policy (public for tests) ----
-    // The x the group should aim for now: the best place across the lane for the next rows of objects.
+    // The x the group should aim for now: the place across the lane that starts the best way through
+    // the next rows of objects.
     static float ChooseTargetX(const StageManager& stage, const PlayerGroup& group);
-    // What touching the object is worth to the group now (positive: good, negative: bad).
+    // What touching the object is worth to the group now (positive: good, negative: bad): the value of
+    // the group after the object minus its value now; an enemy counts as passed at close range.
     static float ScoreObject(const StageObjectBase& object, const PlayerGroup& group, bool bossStage);
     // The screen point at the centre of a control, in pixels from the bottom-left corner.
     static eng::Vector2 ScreenPointOf(const eng::Button& button);

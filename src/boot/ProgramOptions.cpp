@@ -2,15 +2,41 @@
 
 #include <CLI/CLI.hpp>
 
+#include <charconv>
 #include <cmath>
 #include <filesystem>
 #include <iostream>
+#include <system_error>
+#include <type_traits>
+
+namespace {
+
+// Refuses a whole number beyond the range of T (the command-line reader would take it as T's largest
+// value, and "-1" as the largest unsigned value); anything else is left to the reader's own conversion.
+template <class T>
+CLI::Validator InRangeOf() {
+    return CLI::Validator(
+        [](std::string& input) -> std::string {
+            if (std::is_unsigned_v<T> && !input.empty() && input[0] == '-')
+                return "Value " + input + " is out of range";
+            T value{};
+            const auto result = std::from_chars(input.data(), input.data() + input.size(), value);
+            if (result.ec == std::errc::result_out_of_range) return "Value " + input + " is out of range";
+            return {};
+        },
+        "");
+}
+
+}  // namespace
 
 int ProgramOptions::Parse(int argc, char** argv) {
     CLI::App app{"Monster Rush: steer a growing group of monsters down the road."};
     app.add_flag("--headless", headless, "No window and no audio device; runs as fast as it can");
-    app.add_option("--frames", frames, "Quit after N frames")->check(CLI::PositiveNumber);
-    app.add_option("--seed", seed, "Seed of the random source, for reproducible runs");
+    app.add_option("--frames", frames, "Quit after N frames")
+        ->check(CLI::PositiveNumber)
+        ->check(InRangeOf<int64_t>());
+    app.add_option("--seed", seed, "Seed of the random source, for reproducible runs")
+        ->check(InRangeOf<uint64_t>());
     app.add_option("--fixed-dt", fixedDt, "Advance every frame by exactly SECONDS (default 1/60 when given alone)")
         ->expected(0, 1)
         ->default_str("0.0166667")
@@ -26,13 +52,16 @@ int ProgramOptions::Parse(int argc, char** argv) {
     app.add_option("--screenshot-frame", screenshotFrame,
                    "The frame --screenshot writes (default: the first frame that shows the title screen)")
         ->check(CLI::PositiveNumber)
+        ->check(InRangeOf<int64_t>())
         ->needs(shot);
     app.add_option("--scene", scene, "Start with this scene instead of \"Boot\" (test and content scenes)");
     std::string autoplayMode;
     app.add_option("--autoplay", autoplayMode,
                    "A built-in player presses the buttons and steers; --autoplay=idle only presses the buttons")
         ->expected(0, 1);
-    app.add_option("--plays", plays, "Quit after N finished plays")->check(CLI::PositiveNumber);
+    app.add_option("--plays", plays, "Quit after N finished plays")
+        ->check(CLI::PositiveNumber)
+        ->check(InRangeOf<int64_t>());
     app.add_option("--stage", stage, "Start at stage N (as the debug menu's stage choice does)")
         ->check(CLI::PositiveNumber);
     app.add_flag("--summary", summary,
@@ -51,6 +80,10 @@ int ProgramOptions::Parse(int argc, char** argv) {
         return 2;
     }
     if (app.count("--fixed-dt") && !fixedDt) fixedDt = 1.0f / 60.0f;
+    if (fixedDt && std::isnan(*fixedDt)) {  // the range check lets "nan" through
+        std::cerr << "monster-rush: --fixed-dt: expected seconds from 0.0001 to 1, got nan\n\n" << app.help();
+        return 2;
+    }
     if (app.count("--autoplay")) {
         if (!autoplayMode.empty() && autoplayMode != "idle") {
             std::cerr << "monster-rush: --autoplay: expected nothing or 'idle', got '" << autoplayMode << "'\n\n"

@@ -1,4 +1,3 @@
-// minimal declaration; the full class follows
 #include "src/effects/EffectPlayPointList.h"
 
 #include "engine/serialize/Reflect.h"

@@ -12,6 +12,7 @@
 #include <fmt/format.h>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <string>
 
@@ -48,8 +49,13 @@ bool Load(DataTableImport::Table table, TRecord& out, std::string& file, eng::Co
     return true;
 }
 
+// A table value as the game reads it where it needs an integer: truncated toward zero, saturating at the
+// int range (a plain conversion of a larger value is undefined).
 int Truncate(float v) {
-    return static_cast<int>(std::trunc(v));
+    if (std::isnan(v)) return 0;
+    if (v >= 2147483647.0f) return std::numeric_limits<int>::max();
+    if (v <= -2147483648.0f) return std::numeric_limits<int>::min();
+    return static_cast<int>(v);
 }
 
 void CheckStageRows(const std::vector<StageDataTable::Data>& rows, const std::string& file,

@@ -208,6 +208,16 @@ TEST_F(UiTextLabelTest, LabelDrawsGlyphsFromTheDefaultAtlasAndLaysOutAgainAfterA
     EXPECT_EQ(label->GetMesh().indices.size(), 6u * 6u);
 }
 
+TEST_F(UiTextLabelTest, ANewColourReachesTheGlyphsOfATextAlreadyLaidOut) {
+    label->SetText("Hi");
+    label->SetColor(eng::Color(1, 0, 0, 1));
+    ASSERT_FALSE(label->GetMesh().vertices.empty());
+    EXPECT_EQ(label->GetMesh().vertices[0].color, eng::Color32(255, 0, 0, 255));
+    label->SetColor(eng::Color(0, 0, 1, 0.5f));  // as a colour sequence does, frame after frame
+    ASSERT_FALSE(label->GetMesh().vertices.empty());
+    EXPECT_EQ(label->GetMesh().vertices[0].color, eng::Color32(0, 0, 255, 128));
+}
+
 TEST_F(UiTextLabelTest, AFullAtlasReportsMissingCharactersUntilCleared) {
     eng::FontAtlas small(256, 64);  // one row of a few glyphs
     auto regular = eng::Resources::Load<eng::Font>("Fonts/DejaVuSans");

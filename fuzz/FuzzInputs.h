@@ -1,0 +1,182 @@
+#pragma once
+// FuzzInputs: what each fuzz target does with one input. The targets (fuzz/save_reader.cpp,
+// fuzz/table_loader.cpp, fuzz/scene_loader.cpp) call these with the fuzzer's bytes; the tests replay the
+// inputs the fuzzers once failed on (tests/fixtures/fuzz/<target>/) through the same functions.
+//
+// Each function needs a running eng::Engine. Bad input must be refused with a message, never crash; when a
+// result contradicts another way of reading the same input, a FuzzInputs::Broken is thrown (an escaping
+// exception is a failure to the fuzzer and to the tests alike).
+#include "engine/core/Engine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/resources/Asset.h"
+#include "engine/resources/Resources.h"
+#include "engine/serialize/ContentCheck.h"
+#include "engine/serialize/JsonUtility.h"
+#include "engine/serialize/SceneFile.h"
+#include "src/common/SaveData.h"
+#include "src/common/SaveDataManager.h"
+#include "src/tables/DataTableContentCheck.h"
+#include "src/tables/DataTableImport.h"
+#include "src/tables/PlayerLevelDataTable.h"
+#include "src/tables/StageDataTable.h"
+#include "src/tables/StageSettingsDataTable.h"
+
+#include <climits>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class FuzzInputs {
+public:
+    // An invariant that one input broke.
+    class Broken : public std::logic_error {
+    public:
+        using std::logic_error::logic_error;
+    };
+
+    // The name of the file the scene loader's input is read as, in messages.
+    static constexpr const char* SCENE_INPUT_FILE = "Fuzz/Input.json";
+
+    // save_reader: `text` as a save file. The record mapping reads it (a record it accepts must write and
+    // read back unchanged), then `manager` loads it from the save path of the running engine: the same
+    // record or a fresh one with the file kept aside, and saving afterwards writes exactly that record.
+    static void ReadSave(std::string_view text, Common::SaveManagment::SaveDataManager& manager) {
+        using Common::SaveManagment::SaveDataManager;
+        SaveData parsed;
+        const bool readable =
+            TryRead(text, parsed) && text.size() <= static_cast<size_t>(SaveDataManager::MAX_FILE_SIZE);
+        if (readable) {
+            const std::string written = eng::JsonUtility::ToJson(parsed);
+            SaveData again;
+            if (!TryRead(written, again) || eng::JsonUtility::ToJson(again) != written)
+                throw Broken("a written save record does not read back the same: " + written);
+            again.WriteStageClear(again.stage_id, again.stage_id, INT_MAX);
+            (void)again.GetClearCount(again.stage_id);
+        }
+
+        const std::string path = SaveDataManager::GetSavePath();
+        std::filesystem::remove_all(path + SaveDataManager::BAD_SUFFIX);
+        WriteFile(path, text);
+        manager.LoadSaveData();
+        if (!manager.IsLoaded() || manager.IsLoading()) throw Broken("the load did not finish");
+        const std::string expected = eng::JsonUtility::ToJson(readable ? parsed : SaveData{});
+        if (manager.IsNewData() == readable || eng::JsonUtility::ToJson(manager.SaveData()) != expected)
+            throw Broken("the manager read another record than the record mapping: " + expected);
+        if (!readable && !text.empty() && !std::filesystem::exists(path + SaveDataManager::BAD_SUFFIX))
+            throw Broken("an unusable save file was not kept aside");
+        if (!manager.SaveCurrentProgress()) throw Broken("saving after a load failed");
+        if (ReadFile(path) != expected) throw Broken("the saved file is not the record in memory");
+    }
+
+    // table_loader: `text` as each of the three data tables, written into `storeDir` (a folder the running
+    // engine's store mounts). The content checker reads them, the table components load them, and the level
+    // curves are built and queried; a table loads complete exactly when the record mapping accepts it, and
+    // the checker reports exactly the tables it rejects.
+    static void LoadTables(std::string_view text, const std::string& storeDir) {
+        using Table = DataTableImport::Table;
+        std::filesystem::create_directories(storeDir + "/" + DataTableImport::DATA_TABLE_PATH);
+        for (int t = 0; t < DataTableImport::TABLE_COUNT; ++t)
+            WriteFile(storeDir + "/" + DataTableImport::GetResourcePath(static_cast<Table>(t)) + ".json",
+                      text);
+        eng::Resources::store().ClearCache();
+
+        StageDataTable::Table stageRows;
+        StageSettingsDataTable::Table settingsRows;
+        PlayerLevelDataTable::Table levelRows;
+        const bool stageOk = TryRead(text, stageRows);
+        const bool settingsOk = TryRead(text, settingsRows);
+        const bool levelOk = TryRead(text, levelRows);
+
+        eng::ContentReport report;
+        DataTableContentCheck::Check(report);
+        for (int t = 0; t < DataTableImport::TABLE_COUNT; ++t) {
+            const bool ok = t == static_cast<int>(Table::Stage)           ? stageOk
+                            : t == static_cast<int>(Table::StageSettings) ? settingsOk
+                                                                          : levelOk;
+            const std::string file = DataTableImport::GetResourcePath(static_cast<Table>(t)) + ".json: ";
+            bool reported = false;
+            for (const std::string& problem : report.problems)
+                if (problem.rfind(file, 0) == 0) reported = true;
+            if (!ok && !reported) throw Broken("the content check did not report the unreadable " + file);
+        }
+
+        if (levelOk) QueryCurves(PlayerLevelDataTable::BuildDataList(levelRows.Elements));
+
+        eng::GameObject* host = eng::GameObject::Create("DataTables");
+        auto* stage = host->AddComponent<StageDataTable>();
+        auto* settings = host->AddComponent<StageSettingsDataTable>();
+        auto* level = host->AddComponent<PlayerLevelDataTable>();
+        eng::Engine::Get().RunFrames(1);
+        if (stage->IsLoadComplete() != stageOk || settings->IsLoadComplete() != settingsOk ||
+            level->IsLoadComplete() != levelOk)
+            throw Broken("a table component's load disagrees with the record mapping");
+        if (stageOk) {
+            const std::vector<StageDataTable::Data>* rows = nullptr;
+            for (int id : {stage->MinStageId(), stage->MaxStageId(), 0, INT_MIN, INT_MAX})
+                if (stage->TryGetDataListFromStageId(id, rows) == rows->empty())
+                    throw Broken("a stage's row list disagrees with its result");
+        }
+        if (settingsOk) {
+            StageSettingsDataTable::Data row;
+            settings->TryGetFirstDataFromStageId(settings->MaxStageId(), row);
+        }
+        if (levelOk) QueryCurves(level->DataList());
+        eng::World::Get().DestroyImmediate(host);
+    }
+
+    // scene_loader: `text` as a template and as a settings asset of the running engine's store (which it
+    // may refer to by path). Either builds, or it is refused with at least one message; nothing it built
+    // stays behind.
+    static void BuildContent(std::string_view text) {
+        const std::string input(text);
+        std::vector<std::string> errors;
+        eng::GameObject* root = eng::SceneFile::BuildTemplate(input, SCENE_INPUT_FILE, errors);
+        if ((root != nullptr) == !errors.empty())
+            throw Broken("a template built with errors, or failed without");
+        if (root) eng::World::Get().DestroyImmediate(root);
+
+        errors.clear();
+        eng::Object* settings = eng::SceneFile::BuildSettings(input, SCENE_INPUT_FILE,
+                                                              eng::ScriptableObject::StaticType(), errors);
+        if ((settings != nullptr) == !errors.empty())
+            throw Broken("a settings asset built with errors, or failed without");
+        delete settings;
+    }
+
+private:
+    template <class T>
+    static bool TryRead(std::string_view text, T& out) {
+        try {
+            out = eng::JsonUtility::FromJson<T>(text);
+            return true;
+        } catch (const eng::JsonError&) {
+            return false;
+        }
+    }
+
+    static void QueryCurves(const std::vector<PlayerLevelDataTable::Data>& curves) {
+        for (const PlayerLevelDataTable::Data& curve : curves) {
+            for (int exp : {INT_MIN, -1, 0, 1, curve.MinExp, curve.MaxExp, INT_MAX})
+                (void)curve.GetStep(exp);
+            for (int step : {INT_MIN, 0, curve.MinStep, curve.MaxStep, INT_MAX})
+                (void)curve.GetExp(step);
+            for (const PlayerLevelDataTable::Data::ExpData& e : curve.ExpDataList)
+                (void)curve.GetExp(e.Step);
+        }
+    }
+
+    static void WriteFile(const std::string& path, std::string_view text) {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(text.data(), static_cast<std::streamsize>(text.size()));
+        if (!out) throw Broken("cannot write the input to " + path);
+    }
+
+    static std::string ReadFile(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+};

@@ -1,0 +1,99 @@
+#include "src/boot/StagePlaytest.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/GameObject.h"
+#include "src/game/GameManager.h"
+#include "src/stage/StageManager.h"
+#include "src/tables/StageDataTable.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <system_error>
+
+namespace {
+
+// A fresh, private data folder for one play; removed again when the play is over.
+class ScratchFolder {
+public:
+    ScratchFolder() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "monster-rush-playtest-XXXXXX").string();
+        if (mkdtemp(pattern.data())) m_Path = pattern;
+    }
+    ~ScratchFolder() {
+        std::error_code ignored;
+        if (!m_Path.empty()) std::filesystem::remove_all(m_Path, ignored);
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+    const std::string& path() const { return m_Path; }
+
+private:
+    std::string m_Path;
+};
+
+eng::EngineConfig PlaytestConfig(const eng::EngineConfig& base, const std::string& dataDir) {
+    eng::EngineConfig config;
+    config.headless = true;
+    config.assetDirs = base.assetDirs;
+    config.dataDir = dataDir;
+    config.seed = base.seed.value_or(1);
+    config.fixedFrameTime = 1.0f / 60.0f;
+    config.firstScene = "Boot";
+    return config;
+}
+
+}  // namespace
+
+StagePlaytest::Outcome StagePlaytest::Play(const eng::EngineConfig& base, int stage, Autoplay::Mode mode) {
+    Outcome outcome;
+    ScratchFolder folder;
+    if (folder.path().empty()) {
+        outcome.failure = "no temporary folder for the save file";
+        return outcome;
+    }
+    const int errorsBefore = eng::Log::ErrorCount();
+    {
+        eng::Engine engine(PlaytestConfig(base, folder.path()));
+        PlaySession::Settings settings;
+        settings.stage = stage;
+        settings.plays = 1;
+        settings.summary = false;
+        auto session = std::make_unique<PlaySession>(engine, settings);
+        PlaySession* play = session.get();
+        engine.AddSubsystem(std::move(session));
+        engine.AddSubsystem(std::make_unique<Autoplay>(engine, mode));
+        if (!engine.Start()) {
+            outcome.failure = "the first scene could not be loaded";
+        } else {
+            for (int64_t frame = 0; frame < FRAME_LIMIT && !engine.quitRequested(); ++frame) {
+                engine.Step();
+                if (!outcome.boss)
+                    if (const GameManager* gm = GameManager::Instance(); gm && gm->Stage())
+                        outcome.boss = gm->Stage()->GetBoss() != nullptr;
+            }
+            if (!play->Records().empty()) {
+                outcome.finished = true;
+                outcome.record = play->Records().front();
+            } else if (engine.quitRequested()) {
+                outcome.failure = "the program quit before the result";
+            } else {
+                outcome.failure = "no result within " + std::to_string(FRAME_LIMIT) + " frames";
+            }
+        }
+    }
+    outcome.errors = eng::Log::ErrorCount() - errorsBefore;
+    return outcome;
+}
+
+int StagePlaytest::StageCount(const eng::EngineConfig& base) {
+    ScratchFolder folder;
+    eng::EngineConfig config = PlaytestConfig(base, folder.path());
+    config.firstScene = "";
+    eng::Engine engine(config);
+    if (!engine.Start()) return 0;
+    auto* holder = eng::GameObject::Create("StageCount");
+    StageDataTable* table = holder->AddComponent<StageDataTable>();
+    for (int i = 0; i < 10 && !table->IsLoadComplete(); ++i) engine.Step();
+    return table->IsLoadComplete() ? table->MaxStageId() : 0;
+}
