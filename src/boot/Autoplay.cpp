@@ -37,8 +37,6 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
-#include <cstdio>
-#include <cstdlib>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -162,7 +160,8 @@ public:
         if (const PlayerLevelDataTable* table = PlayerLevelDataTable::Instance()) {
             for (const PlayerLevelDataTable::Data& curve : table->DataList()) {
                 const int type = static_cast<int>(curve.MonsterType);
-                if (type >= 0 && type < static_cast<int>(m_Curves.size()) && !m_Curves[static_cast<size_t>(type)])
+                if (type >= 0 && type < static_cast<int>(m_Curves.size()) &&
+                    !m_Curves[static_cast<size_t>(type)])
                     m_Curves[static_cast<size_t>(type)] = &curve;
                 if (curve.MonsterType != MonsterType::Egg) m_TopExp = std::max(m_TopExp, curve.MaxExp);
             }
@@ -224,7 +223,8 @@ public:
                 SetExp(f, ExpOfStep(e.type, step));
                 return;
             }
-            case Effect::Kind::None: return;
+            case Effect::Kind::None:
+                return;
         }
     }
 
@@ -242,7 +242,8 @@ public:
         if (f.lost || f.count < 0.5f) return kLostValue;
         const float count = std::max(f.count, 1.0f);
         const bool hatched = f.type != MonsterType::Egg;
-        const float progress = std::clamp(static_cast<float>(f.exp) / static_cast<float>(m_TopExp), 0.0f, 1.0f);
+        const float progress =
+            std::clamp(static_cast<float>(f.exp) / static_cast<float>(m_TopExp), 0.0f, 1.0f);
         if (!m_Boss) {
             // Evolved monsters are tougher, but numbers carry a stage without a boss.
             return 30.0f * std::log(count) - 4.0f * f.danger + (hatched ? 4.0f : 0.0f) + 8.0f * progress;
@@ -250,8 +251,9 @@ public:
         constexpr float kSafeCount = 12.0f;
         const PlayerLevelDataTable::Data* curve = CurveOf(f.type);
         const bool complete = hatched && curve && f.step >= curve->MaxStep;
-        return 30.0f * std::log(std::min(count, kSafeCount)) + 6.0f * std::log(std::max(count / kSafeCount, 1.0f)) -
-               4.0f * f.danger + (hatched ? 60.0f : 0.0f) + 120.0f * progress + (complete ? 150.0f : 0.0f);
+        return 30.0f * std::log(std::min(count, kSafeCount)) +
+               6.0f * std::log(std::max(count / kSafeCount, 1.0f)) - 4.0f * f.danger +
+               (hatched ? 60.0f : 0.0f) + 120.0f * progress + (complete ? 150.0f : 0.0f);
     }
 
     // How close an enemy at `enemyX` comes to the group centred at `x` with half width `half`.
@@ -326,9 +328,9 @@ std::vector<Option> WaysThrough(const std::vector<const Seen*>& row, float low, 
             }
         }
         // Prefer the middle of the object (the neighbours stay untouched) or, in a gap, staying put.
-        const float offCentre = touched ? std::fabs(x - touched->centerX) /
-                                              std::max(0.5f * (touched->maxX - touched->minX), 0.5f)
-                                        : 0.1f * std::fabs(x - currentX);
+        const float offCentre =
+            touched ? std::fabs(x - touched->centerX) / std::max(0.5f * (touched->maxX - touched->minX), 0.5f)
+                    : 0.1f * std::fabs(x - currentX);
         const float key = closeness + 0.3f * offCentre;
         auto it = std::find_if(options.begin(), options.end(),
                                [&](const Option& o) { return o.touched == touched; });
@@ -465,21 +467,7 @@ void Autoplay::Steer(const GameManager& gm) {
     }
 
     const float x = group->transform()->position().x;
-    const float target = ChooseTargetX(*stage, *group);
-    if (std::getenv("MR_TRACE")) {  // TEMP-TRACE
-        static std::string last;
-        const Player::StatusData* st = group->CurrentStatusData();
-        std::string now = std::to_string(group->Count()) + " " + std::to_string(st ? st->Exp() : -1) + " t" +
-                          std::to_string(st ? static_cast<int>(st->MonsterType()) : -1) + " s" +
-                          std::to_string(st ? st->Step() : -1);
-        static int frame = 0;
-        if (now != last || (std::getenv("MR_TRACE")[0] == '2' && ++frame % 10 == 0)) {
-            std::fprintf(stderr, "TRACE z=%.1f (t=%.2f) x=%.2f target=%.2f : %s\n", group->transform()->position().z,
-                         group->transform()->position().z / 8.0f, x, target, now.c_str());
-            last = now;
-        }
-    }
-    const float error = target - x;
+    const float error = ChooseTargetX(*stage, *group) - x;
     const float dt = std::max(eng::Time::deltaTime(), 1e-4f);
     const float slide = param->SlideSpeed() * param->SlideMag();
     if (std::fabs(error) < 0.03f || slide <= 0.0f) return;
@@ -532,11 +520,12 @@ float Autoplay::ChooseTargetX(const StageManager& stage, const PlayerGroup& grou
         if (!object->gameObject()->activeInHierarchy() || object->IsHit()) continue;
         const bool isEnemy = dynamic_cast<const Enemy*>(object) != nullptr;
         if (isEnemy && !object->IsActive()) continue;
+        // Panels and gates at or behind the last one processed no longer act; enemies behind are past.
+        const float z = object->transform()->position().z;
+        if (!isEnemy && z <= group.LastPassingPosZ()) continue;
+        if (z < pos.z - (isEnemy ? 1.0f : half + 1.0f) || z > horizon) continue;
         Seen s{object, 0, 0, 0, 0, isEnemy, {}};
         Extent(*object, isEnemy, s);
-        // Panels and gates at or behind the last one processed no longer act; enemies behind are past.
-        if (!isEnemy && s.z <= group.LastPassingPosZ()) continue;
-        if (s.z < pos.z - (isEnemy ? 1.0f : half + 1.0f) || s.z > horizon) continue;
         if (!isEnemy) s.effect = ReadEffect(*object);
         seen.push_back(s);
     }
@@ -544,40 +533,20 @@ float Autoplay::ChooseTargetX(const StageManager& stage, const PlayerGroup& grou
     std::sort(seen.begin(), seen.end(), [](const Seen& a, const Seen& b) { return a.z < b.z; });
 
     std::vector<std::vector<const Seen*>> rows;
-    const int planRows = std::getenv("MR_ROWS") ? std::atoi(std::getenv("MR_ROWS")) : PLAN_ROWS;  // TEMP-TRACE
     for (const Seen& s : seen) {
         if (rows.empty() || s.z - rows.back().front()->z > ROW_DEPTH) {
-            if (static_cast<int>(rows.size()) == planRows) break;
+            if (static_cast<int>(rows.size()) == PLAN_ROWS) break;
             rows.emplace_back();
         }
         rows.back().push_back(&s);
     }
     std::vector<std::vector<Option>> ways;
     ways.reserve(rows.size());
-    for (const auto& row : rows) ways.push_back(WaysThrough(row, low, high, half, pos.x));
+    for (const auto& row : rows)
+        ways.push_back(WaysThrough(row, low, high, half, pos.x));
 
     const Rules rules(group, bossStage);
     const Option* choice = nullptr;
     Plan(rules, ways, 0, rules.Now(), pos.x, &choice);
-    if (const char* rnd = std::getenv("MR_RANDOM"); rnd && !ways.empty() && !ways[0].empty()) {  // TEMP-TRACE
-        const unsigned h = static_cast<unsigned>(std::lround(rows[0].front()->z * 7.0f)) * 2654435761u +
-                           static_cast<unsigned>(std::atoi(rnd)) * 40503u;
-        choice = &ways[0][(h >> 7) % ways[0].size()];
-    }
-    if (const char* tr = std::getenv("MR_TRACE"); tr && tr[0] == '3') {  // TEMP-TRACE
-        std::fprintf(stderr, "PLAN z=%.1f rows=%zu:", pos.z, ways.size());
-        for (size_t r = 0; r < ways.size(); ++r) {
-            std::fprintf(stderr, " [");
-            for (const Option& o : ways[r]) {
-                std::vector<std::vector<Option>> one(ways.begin() + static_cast<long>(r), ways.end());
-                one[0] = {o};
-                std::fprintf(stderr, " %s@%.1f c%.2f", o.touched ? o.touched->object->GetType().name().c_str() : "-", o.x,
-                             o.closeness);
-                if (r == 0) std::fprintf(stderr, "=%.1f", Plan(rules, one, 0, rules.Now(), pos.x, nullptr));
-            }
-            std::fprintf(stderr, " ]");
-        }
-        std::fprintf(stderr, "\n");
-    }
     return choice ? choice->x : std::clamp(pos.x, low, high);
 }
