@@ -27,7 +27,10 @@
 #include "engine/core/Time.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/platform/Window.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/Shader.h"
 #include "engine/resources/Resources.h"
 #include "engine/ui/UISystem.h"
 #include "src/boot/Autoplay.h"
@@ -112,8 +115,14 @@ constexpr int kFireballs = 100;
 constexpr float kEnemySpacing = 2.0f;                  // along the road, between consecutive enemies
 constexpr float kEnemyBand = kEnemies * kEnemySpacing;  // the stretch of road the enemies keep to
 constexpr int kRefillEvery = 30;                        // frames between refills of the group
-constexpr int kWarmUpFrames = 600;                      // pools and buffers reach their working size
-constexpr int kFramesPerRepetition = 600;
+// Frames before measuring (pools and buffers reach their working size) and measured per repetition;
+// MR_BENCH_WARMUP and MR_BENCH_FRAMES override them (short runs under a profiler or callgrind).
+int EnvInt(const char* name, int fallback) {
+    const char* v = std::getenv(name);
+    return v && std::atoi(v) > 0 ? std::atoi(v) : fallback;
+}
+const int kWarmUpFrames = EnvInt("MR_BENCH_WARMUP", 600);
+const int kFramesPerRepetition = EnvInt("MR_BENCH_FRAMES", 600);
 constexpr int64_t kFrameLimit = 36000;  // to get through the title
 
 // A scratch folder: the save file, the event log and the benchmark's stage table.
@@ -352,6 +361,20 @@ void Steady(benchmark::State& state, double units, double fireballsSeen, double 
     state.counters["enemies"] = enemies;
 }
 
+// MR_BENCH_DUMP_BATCHES=1 lists the last frame's draw batches on stderr (what each draw call was).
+void DumpBatchesIfAsked(const eng::RenderSystem& render) {
+    if (!std::getenv("MR_BENCH_DUMP_BATCHES")) return;
+    for (const eng::DrawBatch& b : render.lastFrame().batches)
+        std::fprintf(stderr, "batch kind=%d shader=%s material=%s mesh=%s n=%u idx=%u\n", static_cast<int>(b.kind),
+                     b.shader ? b.shader->name().c_str() : "-", b.material ? b.material->name().c_str() : "-",
+                     b.mesh ? b.mesh->name().c_str() : "-", b.instanceCount, b.indexCount);
+}
+
+// The measured frame (a function of its own: callgrind --toggle-collect='*MeasuredFrame*').
+[[gnu::noinline]] void MeasuredFrame(eng::Engine& engine) {
+    engine.Step();
+}
+
 void BM_CrowdFrame(benchmark::State& state) {
     CrowdScene* scene = SceneFor(static_cast<int>(state.range(0)), false);
     if (!scene->error().empty()) {
@@ -369,7 +392,7 @@ void BM_CrowdFrame(benchmark::State& state) {
         const int64_t before = g_Allocations.load();
         g_CountAllocations = true;
         const auto t0 = Clock::now();
-        scene->engine->Step();
+        MeasuredFrame(*scene->engine);
         const auto t1 = Clock::now();
         g_CountAllocations = false;
         const double s = std::chrono::duration<double>(t1 - t0).count();
@@ -383,6 +406,11 @@ void BM_CrowdFrame(benchmark::State& state) {
     }
     samples.Report(state);
     Steady(state, units, fireballs, static_cast<double>(scene->stage->CreateEnemyList().size()), frames);
+    DumpBatchesIfAsked(*scene->render);
+    const eng::FrameStats& stats = scene->render->stats();
+    state.counters["drawCalls"] = stats.drawCalls;
+    state.counters["renderers"] = stats.renderers + stats.culled;
+    state.counters["views"] = stats.views;
     state.counters["allocs/frame"] = static_cast<double>(allocations) / static_cast<double>(std::max<int64_t>(frames, 1));
     state.counters["allocs_max"] = static_cast<double>(worst);
     state.counters["allocating_frames"] = static_cast<double>(allocatingFrames);
@@ -447,6 +475,7 @@ void BM_CrowdRenderGl(benchmark::State& state) {
     }
     samples.Report(state);
     Steady(state, units, fireballs, static_cast<double>(scene->stage->CreateEnemyList().size()), frames);
+    DumpBatchesIfAsked(*scene->render);
     const eng::FrameStats& stats = scene->render->stats();
     state.counters["drawCalls"] = stats.drawCalls;
     state.counters["triangles"] = stats.triangles;
@@ -501,4 +530,11 @@ BENCHMARK(BM_StartupToTitle)->UseManualTime()->Unit(benchmark::kMillisecond)->It
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    g_Scene.reset();  // the engine goes before the program's static objects do
+    return 0;
+}

@@ -10,10 +10,6 @@ MR_DEFINE_TYPE(Component)
 Component::Component() = default;
 Component::~Component() = default;
 
-Transform* Component::transform() const {
-    return m_GameObject->transform();
-}
-
 void Component::SetEnabled(bool enabled) {
     World::Get().SetEnabled(this, enabled);
 }

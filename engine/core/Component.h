@@ -26,13 +26,15 @@ class Component : public Object {
         kUpdate = 1u << 0,
         kFixedUpdate = 1u << 1,
         kLateUpdate = 1u << 2,
+        kTriggerMessages = 1u << 3,    // overrides one of OnTriggerEnter/Stay/Exit
+        kCollisionMessages = 1u << 4,  // overrides one of OnCollisionEnter/Stay/Exit
     };
 
     Component();
     ~Component() override;
 
     GameObject* gameObject() const { return m_GameObject; }
-    Transform* transform() const;
+    Transform* transform() const { return m_Transform; }
 
     // Components that can be switched off (behaviours, colliders, renderers). Transforms always stay on.
     bool enabled() const { return m_Enabled; }
@@ -52,6 +54,10 @@ class Component : public Object {
     void StopCoroutine(CoroutineHandle handle);
     void StopAllCoroutines();
 
+    // The Callback bits of the steps and messages this component's type overrides (the others are
+    // never called).
+    uint32_t callbacks() const { return m_Callbacks; }
+
     bool started() const { return m_Started; }
     bool awoken() const { return m_Awoken; }
 
@@ -65,7 +71,8 @@ class Component : public Object {
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
 
-    // ---- Physics messages (sent to every component of both objects of a pair) ----
+    // ---- Physics messages (sent to every component of both objects of a pair that overrides them;
+    // like the steps, overrides must be public) ----
     virtual void OnTriggerEnter(Collider* /*other*/) {}
     virtual void OnTriggerStay(Collider* /*other*/) {}
     virtual void OnTriggerExit(Collider* /*other*/) {}
@@ -80,6 +87,7 @@ private:
     friend class World;
     friend class GameObject;
     GameObject* m_GameObject = nullptr;
+    Transform* m_Transform = nullptr;  // the object's, which never changes (read in every hot loop)
     bool m_Enabled = true;
     bool m_Awoken = false;
     bool m_Started = false;
@@ -100,6 +108,14 @@ constexpr uint32_t ComponentCallbackMask() {
         m |= Component::kFixedUpdate;
     if constexpr (!std::is_same_v<decltype(&C::LateUpdate), decltype(&Component::LateUpdate)>)
         m |= Component::kLateUpdate;
+    if constexpr (!std::is_same_v<decltype(&C::OnTriggerEnter), decltype(&Component::OnTriggerEnter)> ||
+                  !std::is_same_v<decltype(&C::OnTriggerStay), decltype(&Component::OnTriggerStay)> ||
+                  !std::is_same_v<decltype(&C::OnTriggerExit), decltype(&Component::OnTriggerExit)>)
+        m |= Component::kTriggerMessages;
+    if constexpr (!std::is_same_v<decltype(&C::OnCollisionEnter), decltype(&Component::OnCollisionEnter)> ||
+                  !std::is_same_v<decltype(&C::OnCollisionStay), decltype(&Component::OnCollisionStay)> ||
+                  !std::is_same_v<decltype(&C::OnCollisionExit), decltype(&Component::OnCollisionExit)>)
+        m |= Component::kCollisionMessages;
     return m;
 }
 

@@ -52,7 +52,11 @@ Engine::Engine(EngineConfig config) : m_Config(std::move(config)) {
 }
 
 Engine::~Engine() {
-    m_World.reset();       // objects (and the templates they were made from) go first
+    // Objects (and the templates they were made from) go first. The world stays reachable while they go,
+    // since their OnDisable and OnDestroy steps may still reach it through the engine (reset() would
+    // empty the pointer before the world's destructor runs).
+    delete m_World.get();
+    (void)m_World.release();
     m_Subsystems.clear();  // then the modules that served them
     m_Resources.reset();
     s_Current = nullptr;

@@ -1,5 +1,6 @@
 #pragma once
 // eng::GameObject: a named scene object with one Transform and any number of components.
+#include "engine/core/CachedCast.h"
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 
@@ -84,10 +85,10 @@ class GameObject final : public Object {
 
     ~GameObject() override;
 
-    // Dynamic cast that also finds interfaces a component implements.
+    // Dynamic cast that also finds interfaces a component implements (answers cached per type).
     template <class T>
     static T* Cast(Component* c) {
-        return dynamic_cast<T*>(c);
+        return CachedCast<T>(c);
     }
 
 private:
@@ -118,23 +119,21 @@ namespace eng {
 
 template <class T>
 T* GameObject::GetComponentInChildren(bool includeInactive) const {
-    return dynamic_cast<T*>(
-        FindInTree(true, includeInactive, [](Component* c) { return dynamic_cast<T*>(c) != nullptr; }));
+    return Cast<T>(FindInTree(true, includeInactive, [](Component* c) { return Cast<T>(c) != nullptr; }));
 }
 
 template <class T>
 void GameObject::GetComponentsInChildren(std::vector<T*>& out, bool includeInactive) const {
     std::vector<Component*> found;
     CollectInChildren(
-        includeInactive, [](Component* c) { return dynamic_cast<T*>(c) != nullptr; }, found);
+        includeInactive, [](Component* c) { return Cast<T>(c) != nullptr; }, found);
     for (Component* c : found)
-        out.push_back(dynamic_cast<T*>(c));
+        out.push_back(Cast<T>(c));
 }
 
 template <class T>
 T* GameObject::GetComponentInParent(bool includeInactive) const {
-    return dynamic_cast<T*>(
-        FindInTree(false, includeInactive, [](Component* c) { return dynamic_cast<T*>(c) != nullptr; }));
+    return Cast<T>(FindInTree(false, includeInactive, [](Component* c) { return Cast<T>(c) != nullptr; }));
 }
 
 template <class T>

@@ -12,16 +12,101 @@ namespace eng {
 
 MR_DEFINE_TYPE(Transform, m_LocalPosition, m_LocalRotation, m_LocalScale)
 
-Transform::Transform() = default;
+namespace {
+// Changes of any transform's own pose so far: a transform caught up at the current epoch is up to date.
+uint64_t s_PoseEpoch = 1;
+// The source of versions: every change takes a new one, so no two transforms ever share a version.
+uint64_t s_Versions = 0;
+}  // namespace
+
+Transform::Transform() : m_Version(++s_Versions) {}
 Transform::~Transform() = default;
 
 void Transform::MarkDirty() {
-    if (!m_Dirty) m_Dirty = true;
-    ++m_Version;
-    hasChanged = true;
-    OnWorldChanged();
-    for (Transform* c : m_Children)
-        c->MarkDirty();
+    ++s_PoseEpoch;
+    m_Version = ++s_Versions;
+    m_Dirty = true;
+    hasChanged.m_Value = true;
+    if (m_Listens) OnWorldChanged();
+    if (m_Listeners > (m_Listens ? 1 : 0)) NotifyListenersBelow();
+}
+
+void Transform::NotifyListenersBelow() {
+    for (Transform* c : m_Children) {
+        if (c->m_Listeners == 0) continue;
+        c->Sync();
+        if (c->m_Listens) c->OnWorldChanged();
+        c->NotifyListenersBelow();
+    }
+}
+
+void Transform::Sync() const {
+    if (m_SyncedEpoch == s_PoseEpoch) return;
+    if (const Transform* p = m_Parent) {
+        p->Sync();
+        if (p->m_Version != m_ParentVersionSeen) {
+            m_ParentVersionSeen = p->m_Version;
+            m_Version = ++s_Versions;
+            m_Dirty = true;
+            hasChanged.m_Value = true;
+        }
+    }
+    m_SyncedEpoch = s_PoseEpoch;
+}
+
+void Transform::ListenToEveryChange() {
+    if (m_Listens) return;
+    m_Listens = true;
+    for (Transform* t = this; t; t = t->m_Parent)
+        ++t->m_Listeners;
+}
+
+void Transform::LinkTo(Transform* parent) {
+    // Joining a parent is a change of the world pose (seen by the subtree at its next catching up).
+    ++s_PoseEpoch;
+    m_Version = ++s_Versions;
+    m_Dirty = true;
+    hasChanged.m_Value = true;
+    m_Parent = parent;
+    m_ParentVersionSeen = 0;
+    if (!parent) return;
+    parent->m_Children.push_back(this);
+    for (Transform* p = parent; p; p = p->m_Parent)
+        p->m_Listeners += m_Listeners;
+}
+
+void Transform::Unlink() {
+    if (!m_Parent) return;
+    for (Transform* p = m_Parent; p; p = p->m_Parent)
+        p->m_Listeners -= m_Listeners;
+    m_Parent->RemoveChild(this);
+    m_Parent = nullptr;
+    ++s_PoseEpoch;
+    m_Version = ++s_Versions;
+    m_Dirty = true;
+    hasChanged.m_Value = true;
+    m_ParentVersionSeen = 0;
+}
+
+uint64_t Transform::version() const {
+    Sync();
+    return m_Version;
+}
+
+Transform::ChangedFlag& Transform::ChangedFlag::operator=(bool value) {
+    m_Owner->Sync();
+    m_Value = value;
+    return *this;
+}
+
+Transform::ChangedFlag::operator bool() const {
+    m_Owner->Sync();
+    return m_Value;
+}
+
+void Transform::EnsureWorld() const {
+    Sync();
+    UpdateWorld();
 }
 
 void Transform::UpdateWorld() const {
@@ -32,8 +117,13 @@ void Transform::UpdateWorld() const {
     } else {
         m_WorldRotation = m_LocalRotation;
     }
-    Matrix4x4 local = glm::translate(Matrix4x4(1.0f), m_LocalPosition) * glm::mat4_cast(m_LocalRotation) *
-                      glm::scale(Matrix4x4(1.0f), m_LocalScale);
+    // translate × rotate × scale, composed directly: rotation columns scaled, position as the last.
+    const Matrix4x4 r = glm::mat4_cast(m_LocalRotation);
+    Matrix4x4 local;
+    local[0] = r[0] * m_LocalScale.x;
+    local[1] = r[1] * m_LocalScale.y;
+    local[2] = r[2] * m_LocalScale.z;
+    local[3] = Vector4(m_LocalPosition, 1.0f);
     m_LocalToWorld = m_Parent ? m_Parent->m_LocalToWorld * local : local;
     m_WorldPosition = Vector3(m_LocalToWorld[3]);
     m_Dirty = false;
@@ -58,15 +148,15 @@ void Transform::SetLocalPositionAndRotation(const Vector3& p, const Quaternion& 
 }
 
 Vector3 Transform::position() const {
-    UpdateWorld();
+    EnsureWorld();
     return m_WorldPosition;
 }
 Quaternion Transform::rotation() const {
-    UpdateWorld();
+    EnsureWorld();
     return m_WorldRotation;
 }
 const Matrix4x4& Transform::localToWorldMatrix() const {
-    UpdateWorld();
+    EnsureWorld();
     return m_LocalToWorld;
 }
 Matrix4x4 Transform::worldToLocalMatrix() const {

@@ -1,6 +1,12 @@
 #pragma once
 // eng::Transform: position, rotation and scale of a scene object, and its place in the hierarchy.
 // World values are cached and recomputed on demand after a change of the object or of an ancestor.
+//
+// A pose change is recorded where it happens and reaches the descendants lazily: every transform keeps
+// the version of its parent it last saw and compares it whenever it is asked for a world value, its
+// version or hasChanged, so moving an object costs the same however many descendants it has (a crowd
+// of units, each with every monster model below it). Transforms that react to every change of their
+// world pose (OnWorldChanged: the RectTransforms of canvases) are still told at once.
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 
@@ -77,33 +83,66 @@ class Transform : public Component {
     void NotifyFieldsChanged() { MarkDirty(); }
 
     // Incremented whenever the world pose of this transform changes (also through an ancestor).
-    uint64_t version() const { return m_Version; }
-    // Set on every change of the world pose; cleared by whoever watches it.
-    bool hasChanged = false;
+    uint64_t version() const;
+
+    // The type of hasChanged: reads and assigns as a bool.
+    class ChangedFlag {
+    public:
+        explicit ChangedFlag(const Transform* owner) : m_Owner(owner) {}
+        ChangedFlag(const ChangedFlag&) = delete;
+        ChangedFlag& operator=(const ChangedFlag&) = delete;
+        // Catches up first, so that clearing the flag also covers an ancestor's move not yet seen.
+        ChangedFlag& operator=(bool value);
+        operator bool() const;
+
+    private:
+        friend class Transform;
+        const Transform* m_Owner;
+        mutable bool m_Value = false;
+    };
+    // Set on every change of the world pose (also through an ancestor); cleared by whoever watches it.
+    ChangedFlag hasChanged{this};
 
 protected:
-    // Called after any change of the world pose of this transform (derived transforms react).
+    // Called after any change of the world pose of this transform. A derived transform that overrides it
+    // calls ListenToEveryChange() in its constructor.
     virtual void OnWorldChanged() {}
+    // From now on OnWorldChanged runs at every change, also of an ancestor, when it happens.
+    void ListenToEveryChange();
 
 private:
     friend class World;
     friend class GameObject;
+    // Records a change of this transform's own pose (and tells the listeners in its subtree).
     void MarkDirty();
+    // Catches up with the changes of the ancestors (version, hasChanged, world cache).
+    void Sync() const;
+    void NotifyListenersBelow();
+    // Brings the cached world values up to date.
+    void EnsureWorld() const;
     void UpdateWorld() const;
+    // Hierarchy links (World keeps the tree through these).
+    void LinkTo(Transform* parent);
+    void Unlink();
     void RemoveChild(Transform* child);
+
+    // Catching up (Sync) reads these of the whole chain to the root: kept together.
+    Transform* m_Parent = nullptr;
+    mutable uint64_t m_SyncedEpoch = 0;        // the pose epoch (count of changes anywhere) when caught up
+    mutable uint64_t m_ParentVersionSeen = 0;  // the parent's version then
+    mutable uint64_t m_Version;                // unique over all transforms, new at every change
+    mutable bool m_Dirty = true;               // the world values below are stale
+    bool m_Listens = false;
+    int m_Listeners = 0;  // listening transforms in this subtree, this one included
 
     Vector3 m_LocalPosition{0.0f};
     Quaternion m_LocalRotation{1, 0, 0, 0};
     Vector3 m_LocalScale{1.0f};
-
-    Transform* m_Parent = nullptr;
     std::vector<Transform*> m_Children;
 
-    mutable bool m_Dirty = true;
     mutable Matrix4x4 m_LocalToWorld{1.0f};
     mutable Vector3 m_WorldPosition{0.0f};
     mutable Quaternion m_WorldRotation{1, 0, 0, 0};
-    uint64_t m_Version = 1;
 };
 
 }  // namespace eng

@@ -73,8 +73,7 @@ GameObject* World::CreateGameObject(std::string name, Transform* parent, const T
     go->m_Transform = static_cast<Transform*>(t.get());
     AttachComponent(go, std::move(t), 0);
     if (parent) {
-        go->transform()->m_Parent = parent;
-        parent->m_Children.push_back(go->transform());
+        go->transform()->LinkTo(parent);
         go->m_ActiveInHierarchy = parent->gameObject()->m_ActiveInHierarchy;
     } else if (!inLimbo) {
         Scene* s = scene ? scene : m_ActiveScene.get();
@@ -88,6 +87,7 @@ GameObject* World::CreateGameObject(std::string name, Transform* parent, const T
 Component* World::AttachComponent(GameObject* go, std::unique_ptr<Component> c, uint32_t callbacks) {
     Component* comp = c.get();
     comp->m_GameObject = go;
+    comp->m_Transform = go->m_Transform;
     comp->m_Callbacks = callbacks;
     comp->m_Order = ++m_NextOrder;
     go->m_Components.push_back(std::move(c));
@@ -210,14 +210,13 @@ void World::Reparent(Transform* t, Transform* newParent) {
     GameObject* go = t->gameObject();
     Scene* oldScene = go->scene();
     if (t->m_Parent) {
-        t->m_Parent->RemoveChild(t);
+        t->Unlink();
     } else if (go->m_Scene) {
         go->m_Scene->RemoveRoot(go);
     }
-    t->m_Parent = newParent;
     go->m_Scene = nullptr;
     if (newParent) {
-        newParent->m_Children.push_back(t);
+        t->LinkTo(newParent);
     } else if (oldScene) {
         oldScene->AddRoot(go);
         go->m_Scene = oldScene;
@@ -304,8 +303,7 @@ void World::DestroyTree(GameObject* root) {
     // Detach the root, then delete the subtree bottom-up.
     Transform* rt = root->transform();
     if (rt->m_Parent) {
-        rt->m_Parent->RemoveChild(rt);
-        rt->m_Parent = nullptr;
+        rt->Unlink();
     } else if (root->m_Scene) {
         root->m_Scene->RemoveRoot(root);
         root->m_Scene = nullptr;
@@ -550,10 +548,7 @@ GameObject* World::CloneTree(const GameObject* src, Transform* parent, Scene* sc
                              std::vector<std::pair<const Component*, Component*>>& comps) {
     const TypeInfo& tt = src->transform()->GetType();
     GameObject* dst = CreateGameObject(src->name(), nullptr, &tt, scene, true);
-    if (parent) {
-        dst->transform()->m_Parent = parent;
-        parent->m_Children.push_back(dst->transform());
-    }
+    if (parent) dst->transform()->LinkTo(parent);
     dst->m_ActiveSelf = src->m_ActiveSelf;
     dst->m_ActiveInHierarchy = false;
     dst->m_Layer = src->m_Layer;
@@ -619,8 +614,7 @@ GameObject* World::InstantiateImpl(const GameObject* original, Transform* parent
     if (parent) {
         Vector3 lp = rt->m_LocalPosition;
         Quaternion lr = rt->m_LocalRotation;
-        rt->m_Parent = parent;
-        parent->m_Children.push_back(rt);
+        rt->LinkTo(parent);
         if (worldPositionStays && !position) {
             // Keep the template's pose as a world pose.
             rt->SetPosition(lp);

@@ -843,27 +843,28 @@ namespace {
 
 enum class Message { Enter, Stay, Exit };
 
-// Sends one message to every component of one object while the pair stays in the world.
+// Sends one message to every component of one object that listens to its kind (`kind`: a Component
+// callback bit), while the pair stays in the world.
 template <class Fn>
-bool SendToObject(GameObject* go, const ColliderProxy* self, uint32_t selfSerial, const ColliderProxy* other,
-                  uint32_t otherSerial, Fn&& fn) {
+bool SendToObject(GameObject* go, uint32_t kind, const ColliderProxy* self, uint32_t selfSerial,
+                  const ColliderProxy* other, uint32_t otherSerial, Fn&& fn) {
     for (size_t i = 0;; ++i) {
         if (self->serial != selfSerial || other->serial != otherSerial) return false;
         const std::vector<Component*>& list = go->components();
         if (i >= list.size()) return true;
-        fn(list[i]);
+        if (list[i]->callbacks() & kind) fn(list[i]);
     }
 }
 
 // Sends to the collider's object and, when the collider sits below its body, to the body's object.
 template <class Fn>
-void SendToSide(const ColliderProxy* self, uint32_t selfSerial, const ColliderProxy* other,
+void SendToSide(uint32_t kind, const ColliderProxy* self, uint32_t selfSerial, const ColliderProxy* other,
                 uint32_t otherSerial, Fn&& fn) {
     if (self->serial != selfSerial || other->serial != otherSerial) return;
     GameObject* go = self->collider->gameObject();
     GameObject* bodyObject = self->body ? self->body->rb->gameObject() : nullptr;
-    if (!SendToObject(go, self, selfSerial, other, otherSerial, fn)) return;
-    if (bodyObject && bodyObject != go) SendToObject(bodyObject, self, selfSerial, other, otherSerial, fn);
+    if (!SendToObject(go, kind, self, selfSerial, other, otherSerial, fn)) return;
+    if (bodyObject && bodyObject != go) SendToObject(bodyObject, kind, self, selfSerial, other, otherSerial, fn);
 }
 
 }  // namespace
@@ -912,8 +913,8 @@ void PhysicsWorld::Dispatch() {
                 const ColliderProxy* self = side == 0 ? p.a : p.b;
                 const ColliderProxy* other = side == 0 ? p.b : p.a;
                 Collider* otherCollider = other->collider;
-                SendToSide(self, side == 0 ? p.serialA : p.serialB, other, side == 0 ? p.serialB : p.serialA,
-                           [&](Component* comp) {
+                SendToSide(Component::kTriggerMessages, self, side == 0 ? p.serialA : p.serialB, other,
+                           side == 0 ? p.serialB : p.serialA, [&](Component* comp) {
                                if (msg == Message::Enter)
                                    comp->OnTriggerEnter(otherCollider);
                                else if (msg == Message::Stay)
@@ -931,8 +932,8 @@ void PhysicsWorld::Dispatch() {
             if (msg == Message::Exit) col.contactCount = 0;
             const ColliderProxy* self = side == 0 ? p.a : p.b;
             const ColliderProxy* other = side == 0 ? p.b : p.a;
-            SendToSide(self, side == 0 ? p.serialA : p.serialB, other, side == 0 ? p.serialB : p.serialA,
-                       [&](Component* comp) {
+            SendToSide(Component::kCollisionMessages, self, side == 0 ? p.serialA : p.serialB, other,
+                       side == 0 ? p.serialB : p.serialA, [&](Component* comp) {
                            if (msg == Message::Enter)
                                comp->OnCollisionEnter(col);
                            else if (msg == Message::Stay)

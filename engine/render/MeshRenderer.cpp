@@ -27,7 +27,7 @@ void MeshRenderer::Collect(RenderCollector& out) {
     const Mesh& mesh = *f->sharedMesh();
     if (mesh.indices.empty()) return;
     const Matrix4x4& model = transform()->localToWorldMatrix();
-    size_t slots = sharedMaterials().size();
+    size_t slots = materialSlotCount();  // MaterialAt skips destroyed materials
     int subMeshes = mesh.subMeshCount();
     for (size_t i = 0; i < slots; ++i) {
         const Material* mat = MaterialAt(i);

@@ -25,6 +25,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <algorithm>
+#include <functional>
 #include <cmath>
 
 namespace eng {
@@ -251,10 +252,13 @@ void RenderSystem::RenderCamera(Camera& camera) {
     RenderCollector collector(m_Frame, m_Items, pass.view, pass.viewProjection, pass.cameraPosition,
                               camera.transform()->rotation());
     int mask = camera.cullingMask();
+    const bool everyLayer = mask == -1;  // the usual camera: no need to look at the renderers' objects
     for (size_t i = 0; i < m_Renderers.size(); ++i) {
         Renderer* r = m_Renderers[i];
-        int layer = r->gameObject()->layer();
-        if (layer >= 0 && layer < 32 && !(mask & (1 << layer))) continue;
+        if (!everyLayer) {
+            int layer = r->gameObject()->layer();
+            if (layer >= 0 && layer < 32 && !(mask & (1 << layer))) continue;
+        }
         if (!collector.IsVisible(r->bounds())) {
             ++m_Stats.culled;
             continue;
@@ -270,35 +274,46 @@ void RenderSystem::RenderCamera(Camera& camera) {
 void RenderSystem::BuildBatches(ViewPass& pass, std::vector<DrawItem>& items) {
     pass.firstBatch = static_cast<uint32_t>(m_Frame.batches.size());
     m_Order.resize(items.size());
-    for (size_t i = 0; i < items.size(); ++i)
-        m_Order[i] = static_cast<uint32_t>(i);
+    for (size_t i = 0; i < items.size(); ++i) {
+        const DrawItem& it = items[i];
+        SortKey& k = m_Order[i];
+        k.queue = it.queue;
+        k.kind = static_cast<int>(it.kind);
+        k.shader = it.shader;
+        k.material = it.material;
+        k.mesh = it.mesh;
+        k.texture = it.texture;
+        k.indexStart = it.indexStart;
+        k.depth = it.depth;
+        k.sortingOrder = it.sortingOrder;
+        k.index = static_cast<uint32_t>(i);
+    }
     // std::sort with the submission order as the last key: the same order as a stable sort, without
     // the stable sort's temporary buffer (frames allocate nothing once warm).
-    std::sort(m_Order.begin(), m_Order.end(), [&](uint32_t ia, uint32_t ib) {
-        const DrawItem& a = items[ia];
-        const DrawItem& b = items[ib];
+    std::less<const void*> before;  // pointers of unrelated objects are ordered with std::less
+    std::sort(m_Order.begin(), m_Order.end(), [&](const SortKey& a, const SortKey& b) {
         if (a.queue != b.queue) return a.queue < b.queue;
         if (a.queue < 2500) {
             // Opaque: group what can be instanced together, then front to back.
             if (a.kind != b.kind) return a.kind < b.kind;
-            if (a.shader != b.shader) return a.shader < b.shader;
-            if (a.material != b.material) return a.material < b.material;
-            if (a.mesh != b.mesh) return a.mesh < b.mesh;
+            if (a.shader != b.shader) return before(a.shader, b.shader);
+            if (a.material != b.material) return before(a.material, b.material);
+            if (a.mesh != b.mesh) return before(a.mesh, b.mesh);
             if (a.indexStart != b.indexStart) return a.indexStart < b.indexStart;
-            if (a.texture != b.texture) return a.texture < b.texture;
+            if (a.texture != b.texture) return before(a.texture, b.texture);
             if (a.depth != b.depth) return a.depth < b.depth;
-            return ia < ib;
+            return a.index < b.index;
         }
         // Transparent: by sorting order, then back to front.
         if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
         if (a.depth != b.depth) return a.depth > b.depth;
-        return ia < ib;
+        return a.index < b.index;
     });
 
     DrawBatch* current = nullptr;
     const DrawItem* currentItem = nullptr;
-    for (uint32_t idx : m_Order) {
-        const DrawItem& it = items[idx];
+    for (const SortKey& key : m_Order) {
+        const DrawItem& it = items[key.index];
         bool merge = current && currentItem && it.instancing && currentItem->instancing &&
                      it.kind != DrawKind::Dynamic && it.kind == currentItem->kind &&
                      it.shader == currentItem->shader && it.material == currentItem->material &&

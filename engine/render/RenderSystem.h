@@ -105,6 +105,20 @@ public:
     void ReleaseTexture(const Texture& texture);
 
 private:
+    // What the draw order compares of an item, copied together (items are large; sorting reads these).
+    struct SortKey {
+        int queue;
+        int kind;
+        const void* shader;
+        const void* material;
+        const void* mesh;
+        const void* texture;
+        uint32_t indexStart;
+        float depth;
+        int sortingOrder;
+        uint32_t index;  // the item's submission order
+    };
+
     void RenderCamera(Camera& camera);
     void BuildBatches(ViewPass& pass, std::vector<DrawItem>& items);
     void AddOverlayPass();
@@ -119,7 +133,7 @@ private:
     std::vector<Ref<ParticleSystem>> m_ParticleSnapshot;
     std::vector<Camera*> m_CameraOrder;
     std::vector<DrawItem> m_Items;
-    std::vector<uint32_t> m_Order;
+    std::vector<SortKey> m_Order;
     FrameData m_Frame;
     FrameStats m_Stats;
     LightingSettings m_Lighting;

@@ -67,6 +67,8 @@ protected:
     virtual void Collect(RenderCollector& out) = 0;
     // The material of a slot, or null for an empty or destroyed slot.
     const Material* MaterialAt(size_t slot) const;
+    // The number of material slots (empty and destroyed ones included).
+    size_t materialSlotCount() const { return m_Materials.size(); }
 
 private:
     void PruneDestroyed() const;

@@ -1,5 +1,6 @@
 #include "engine/ui/Canvas.h"
 
+#include "engine/core/CachedCast.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/Camera.h"
@@ -40,7 +41,7 @@ void Canvas::OnDisable() {
 }
 
 RectTransform* Canvas::rectTransform() const {
-    return dynamic_cast<RectTransform*>(transform());
+    return CachedCast<RectTransform>(transform());
 }
 
 Canvas::RenderMode Canvas::effectiveRenderMode() const {

@@ -1,5 +1,6 @@
 #include "engine/ui/CanvasGroup.h"
 
+#include "engine/core/CachedCast.h"
 #include "engine/serialize/Reflect.h"
 
 namespace eng {
@@ -15,7 +16,7 @@ template <class F>
 void ForEachGroup(const Transform* from, F&& fn) {
     for (const Transform* t = from; t; t = t->parent()) {
         for (Component* c : t->gameObject()->components()) {
-            auto* g = dynamic_cast<CanvasGroup*>(c);
+            auto* g = CachedCast<CanvasGroup>(c);
             if (!g || !g->enabled()) continue;
             if (!fn(*g)) return;
             if (g->ignoreParentGroups()) return;

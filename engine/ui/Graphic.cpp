@@ -1,5 +1,6 @@
 #include "engine/ui/Graphic.h"
 
+#include "engine/core/CachedCast.h"
 #include "engine/core/Time.h"
 #include "engine/serialize/Reflect.h"
 #include "engine/ui/Canvas.h"
@@ -16,7 +17,7 @@ void Graphic::SetColor(const Color& c) {
 }
 
 RectTransform* Graphic::rectTransform() const {
-    return dynamic_cast<RectTransform*>(transform());
+    return CachedCast<RectTransform>(transform());
 }
 
 Canvas* Graphic::canvas() const {

@@ -1,5 +1,6 @@
 #include "engine/ui/LayoutGroup.h"
 
+#include "engine/core/CachedCast.h"
 #include "engine/serialize/Reflect.h"
 #include "engine/ui/LayoutRebuilder.h"
 #include "engine/ui/RectTransform.h"
@@ -10,13 +11,13 @@ MR_DEFINE_RECORD(LayoutGroup::RectOffset, m_Left, m_Right, m_Top, m_Bottom)
 MR_DEFINE_TYPE(LayoutGroup, m_Padding, m_ChildAlignment)
 
 RectTransform* LayoutGroup::rectTransform() const {
-    return dynamic_cast<RectTransform*>(transform());
+    return CachedCast<RectTransform>(transform());
 }
 
 void LayoutGroup::CalculateLayoutInputHorizontal() {
     m_RectChildren.clear();
     for (Transform* t : transform()->children()) {
-        auto* rt = dynamic_cast<RectTransform*>(t);
+        auto* rt = CachedCast<RectTransform>(t);
         if (!rt || !rt->gameObject()->activeInHierarchy() || LayoutRebuilder::IgnoresLayout(rt)) continue;
         m_RectChildren.push_back(rt);
     }

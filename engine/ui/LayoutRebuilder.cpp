@@ -1,5 +1,6 @@
 #include "engine/ui/LayoutRebuilder.h"
 
+#include "engine/core/CachedCast.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/ILayoutController.h"
@@ -23,7 +24,7 @@ void CalcInput(Transform* t, int axis) {
     for (Transform* c : t->children()) CalcInput(c, axis);
     for (Component* c : go->components()) {
         if (!Usable(c)) continue;
-        if (auto* e = dynamic_cast<ILayoutElement*>(c)) {
+        if (auto* e = CachedCast<ILayoutElement>(c)) {
             if (axis == 0)
                 e->CalculateLayoutInputHorizontal();
             else
@@ -39,9 +40,9 @@ void SetLayout(Transform* t, int axis) {
     for (int pass = 0; pass < 2; ++pass) {
         for (Component* c : go->components()) {
             if (!Usable(c)) continue;
-            auto* ctl = dynamic_cast<ILayoutController*>(c);
+            auto* ctl = CachedCast<ILayoutController>(c);
             if (!ctl) continue;
-            bool self = dynamic_cast<ContentSizeFitter*>(c) != nullptr;
+            bool self = CachedCast<ContentSizeFitter>(c) != nullptr;
             if (self != (pass == 0)) continue;
             if (axis == 0)
                 ctl->SetLayoutHorizontal();
@@ -59,9 +60,9 @@ float Property(const RectTransform* rect, F&& get, float fallback) {
     int best = std::numeric_limits<int>::min();
     for (Component* c : rect->gameObject()->components()) {
         if (!Usable(c)) continue;
-        auto* e = dynamic_cast<ILayoutElement*>(c);
+        auto* e = CachedCast<ILayoutElement>(c);
         if (!e) continue;
-        if (auto* le = dynamic_cast<LayoutElement*>(c); le && le->ignoreLayout()) continue;
+        if (auto* le = CachedCast<LayoutElement>(c); le && le->ignoreLayout()) continue;
         float v = get(*e);
         if (v < 0) continue;
         int p = e->layoutPriority();
@@ -103,7 +104,7 @@ float LayoutRebuilder::GetFlexibleSize(const RectTransform* rect, int axis) {
 
 bool LayoutRebuilder::IgnoresLayout(const RectTransform* rect) {
     for (Component* c : rect->gameObject()->components())
-        if (auto* le = dynamic_cast<LayoutElement*>(c); le && le->enabled() && le->ignoreLayout()) return true;
+        if (auto* le = CachedCast<LayoutElement>(c); le && le->enabled() && le->ignoreLayout()) return true;
     return false;
 }
 

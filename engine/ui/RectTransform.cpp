@@ -1,5 +1,6 @@
 #include "engine/ui/RectTransform.h"
 
+#include "engine/core/CachedCast.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/serialize/Reflect.h"
@@ -8,10 +9,12 @@ namespace eng {
 
 MR_DEFINE_TYPE(RectTransform, m_AnchorMin, m_AnchorMax, m_AnchoredPosition, m_SizeDelta, m_Pivot)
 
-RectTransform::RectTransform() = default;
+RectTransform::RectTransform() {
+    ListenToEveryChange();  // layout bookkeeping follows every move (OnWorldChanged)
+}
 
 RectTransform* RectTransform::parentRectTransform() const {
-    return dynamic_cast<RectTransform*>(parent());
+    return CachedCast<RectTransform>(parent());
 }
 
 Rect RectTransform::parentRect() const {
@@ -50,7 +53,7 @@ void RectTransform::ApplyOwn() {
 void RectTransform::ApplyLayout() {
     ApplyOwn();
     for (Transform* c : children())
-        if (auto* rt = dynamic_cast<RectTransform*>(c)) rt->ApplyLayout();
+        if (auto* rt = CachedCast<RectTransform>(c)) rt->ApplyLayout();
 }
 
 void RectTransform::OnWorldChanged() {

@@ -1,5 +1,6 @@
 #include "engine/ui/UISystem.h"
 
+#include "engine/core/CachedCast.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -40,7 +41,7 @@ template <class T>
 GameObject* FindHandler(GameObject* go) {
     for (Transform* t = go ? go->transform() : nullptr; t; t = t->parent()) {
         for (Component* c : t->gameObject()->components())
-            if (dynamic_cast<T*>(c) && c->isActiveAndEnabled()) return t->gameObject();
+            if (CachedCast<T>(c) && c->isActiveAndEnabled()) return t->gameObject();
     }
     return nullptr;
 }
@@ -52,9 +53,9 @@ void Execute(GameObject* go, F&& call) {
     // Handlers may add or remove components: walk a copy.
     std::vector<Ref<Component>> comps;
     for (Component* c : go->components())
-        if (dynamic_cast<T*>(c)) comps.emplace_back(c);
+        if (CachedCast<T>(c)) comps.emplace_back(c);
     for (Ref<Component>& c : comps)
-        if (c && c->isActiveAndEnabled()) call(*dynamic_cast<T*>(c.get()));
+        if (c && c->isActiveAndEnabled()) call(*CachedCast<T>(c.get()));
 }
 
 bool SameStyle(const TextStyle& a, const TextStyle& b) {
@@ -188,7 +189,7 @@ void UISystem::CollectTree(Transform* t, Canvas* root, float alpha, bool blocks,
     Rect ownClip = clip;
     for (Component* c : go->components()) {
         if (!c->enabled()) continue;
-        if (auto* g = dynamic_cast<CanvasGroup*>(c)) {
+        if (auto* g = CachedCast<CanvasGroup>(c)) {
             if (g->ignoreParentGroups()) {
                 alpha = g->alpha();
                 blocks = g->blocksRaycasts();
@@ -196,8 +197,8 @@ void UISystem::CollectTree(Transform* t, Canvas* root, float alpha, bool blocks,
                 alpha *= g->alpha();
                 blocks = blocks && g->blocksRaycasts();
             }
-        } else if (dynamic_cast<RectMask2D*>(c)) {
-            auto* rt = dynamic_cast<RectTransform*>(t);
+        } else if (CachedCast<RectMask2D>(c)) {
+            auto* rt = CachedCast<RectTransform>(t);
             if (!rt) continue;
             std::array<Vector3, 4> corners;
             rt->GetWorldCorners(corners);
@@ -220,7 +221,7 @@ void UISystem::CollectTree(Transform* t, Canvas* root, float alpha, bool blocks,
     }
     for (Component* c : go->components()) {
         if (!c->enabled()) continue;
-        if (auto* g = dynamic_cast<Graphic*>(c)) {
+        if (auto* g = CachedCast<Graphic>(c)) {
             if (g->rectTransform()) m_Entries.push_back({g, root, alpha, blocks, clipped, ownClip});
         }
     }
