@@ -65,13 +65,18 @@ namespace {
 std::atomic<bool> g_CountAllocations{false};
 std::atomic<int64_t> g_Allocations{0};
 
+// Called for every counted allocation: `break CountedAllocation` in gdb shows where a frame allocates.
+[[gnu::noinline]] void CountedAllocation() {
+    g_Allocations.fetch_add(1, std::memory_order_relaxed);
+}
+
 void* Allocate(std::size_t size) {
-    if (g_CountAllocations.load(std::memory_order_relaxed)) g_Allocations.fetch_add(1, std::memory_order_relaxed);
+    if (g_CountAllocations.load(std::memory_order_relaxed)) CountedAllocation();
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
 void* AllocateAligned(std::size_t size, std::align_val_t align) {
-    if (g_CountAllocations.load(std::memory_order_relaxed)) g_Allocations.fetch_add(1, std::memory_order_relaxed);
+    if (g_CountAllocations.load(std::memory_order_relaxed)) CountedAllocation();
     const std::size_t a = std::max(static_cast<std::size_t>(align), sizeof(void*));
     void* p = nullptr;
     if (posix_memalign(&p, a, size ? size : 1) == 0) return p;

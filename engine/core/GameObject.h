@@ -124,7 +124,9 @@ T* GameObject::GetComponentInChildren(bool includeInactive) const {
 
 template <class T>
 void GameObject::GetComponentsInChildren(std::vector<T*>& out, bool includeInactive) const {
-    std::vector<Component*> found;
+    // The search runs no game code, so one scratch list serves every call (no allocation once grown).
+    static std::vector<Component*> found;
+    found.clear();
     CollectInChildren(
         includeInactive, [](Component* c) { return Cast<T>(c) != nullptr; }, found);
     for (Component* c : found)

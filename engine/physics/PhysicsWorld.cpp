@@ -453,7 +453,8 @@ void PhysicsWorld::AddBody(Rigidbody* rb) {
     m_Bodies.push_back(b);
     rb->m_Proxy = b;
     // Colliders of this subtree that are in the world now belong to this body (unless a nearer one).
-    std::vector<Collider*> colliders;
+    std::vector<Collider*>& colliders = m_ScratchColliders;
+    colliders.clear();
     rb->gameObject()->GetComponentsInChildren<Collider>(colliders, true);
     for (Collider* col : colliders) {
         ColliderProxy* c = col->m_Proxy;

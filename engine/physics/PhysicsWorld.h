@@ -138,6 +138,7 @@ private:
     std::vector<BodyProxy*> m_FreeBodies;
     std::vector<ColliderProxy*> m_Colliders;  // in the world
     std::vector<BodyProxy*> m_Bodies;         // in the world
+    std::vector<Collider*> m_ScratchColliders;  // AddBody's search (kept: bodies come and go every frame)
 
     std::vector<Contact> m_Contacts;  // gathered this step, sorted into pairs
     std::vector<Pair> m_Current;      // touching this step, by key

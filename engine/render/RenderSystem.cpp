@@ -271,6 +271,74 @@ void RenderSystem::RenderCamera(Camera& camera) {
     m_Frame.views.push_back(pass);
 }
 
+namespace {
+
+bool SameTextStyle(const TextStyle& a, const TextStyle& b) {
+    return a.outlineColor == b.outlineColor && a.outlineWidth == b.outlineWidth && a.dilate == b.dilate &&
+           a.softness == b.softness;
+}
+
+}  // namespace
+
+bool RenderSystem::CanJoinDynamic(const DrawItem& a, const DrawItem& b) {
+    return a.kind == DrawKind::Dynamic && b.kind == DrawKind::Dynamic && a.shader == b.shader &&
+           a.material == b.material && a.texture == b.texture && a.cullBack == b.cullBack &&
+           a.instance.model == b.instance.model && a.instance.color == b.instance.color &&
+           a.instance.st == b.instance.st && SameTextStyle(a.text, b.text);
+}
+
+void RenderSystem::AppendDynamic(DrawBatch& batch, const DrawItem& item) {
+    std::vector<uint32_t>& indices = m_Frame.indices;
+    if (batch.indexStart + batch.indexCount == item.indexStart) {  // already next to each other
+        batch.indexCount += item.indexCount;
+        return;
+    }
+    // Gather the batch's ranges at the end of the index list, in drawing order.
+    if (batch.indexStart + batch.indexCount != indices.size()) {
+        const uint32_t start = static_cast<uint32_t>(indices.size());
+        indices.resize(indices.size() + batch.indexCount);
+        std::copy_n(indices.begin() + batch.indexStart, batch.indexCount, indices.begin() + start);
+        batch.indexStart = start;
+    }
+    const size_t at = indices.size();
+    indices.resize(at + item.indexCount);
+    std::copy_n(indices.begin() + item.indexStart, item.indexCount, indices.begin() + static_cast<long>(at));
+    batch.indexCount += item.indexCount;
+}
+
+void RenderSystem::GroupAdditiveRuns(const std::vector<DrawItem>& items) {
+    // Additive blending adds each draw to what is behind it, so within a run of additive draws (nothing
+    // else drawn between them, one queue and sorting order) any order gives the same picture. Grouping a
+    // run by shader, material and texture lets the dynamic draws of many particle systems merge.
+    auto additive = [&](const SortKey& k) {
+        const Shader* sh = items[k.index].shader;
+        return k.queue >= 2500 && sh && sh->blend() == BlendMode::Additive;
+    };
+    std::less<const void*> before;
+    for (size_t i = 0; i < m_Order.size();) {
+        if (!additive(m_Order[i])) {
+            ++i;
+            continue;
+        }
+        size_t end = i + 1;
+        while (end < m_Order.size() && additive(m_Order[end]) && m_Order[end].queue == m_Order[i].queue &&
+               m_Order[end].sortingOrder == m_Order[i].sortingOrder)
+            ++end;
+        if (end - i > 1) {
+            // By state; inside a group the order stays back to front (the order the run was sorted in).
+            std::sort(m_Order.begin() + static_cast<long>(i), m_Order.begin() + static_cast<long>(end),
+                      [&](const SortKey& x, const SortKey& y) {
+                          if (x.shader != y.shader) return before(x.shader, y.shader);
+                          if (x.material != y.material) return before(x.material, y.material);
+                          if (x.texture != y.texture) return before(x.texture, y.texture);
+                          if (x.depth != y.depth) return x.depth > y.depth;
+                          return x.index < y.index;
+                      });
+        }
+        i = end;
+    }
+}
+
 void RenderSystem::BuildBatches(ViewPass& pass, std::vector<DrawItem>& items) {
     pass.firstBatch = static_cast<uint32_t>(m_Frame.batches.size());
     m_Order.resize(items.size());
@@ -310,10 +378,16 @@ void RenderSystem::BuildBatches(ViewPass& pass, std::vector<DrawItem>& items) {
         return a.index < b.index;
     });
 
+    GroupAdditiveRuns(items);
+
     DrawBatch* current = nullptr;
     const DrawItem* currentItem = nullptr;
     for (const SortKey& key : m_Order) {
         const DrawItem& it = items[key.index];
+        if (current && currentItem && CanJoinDynamic(*currentItem, it)) {
+            AppendDynamic(*current, it);
+            continue;
+        }
         bool merge = current && currentItem && it.instancing && currentItem->instancing &&
                      it.kind != DrawKind::Dynamic && it.kind == currentItem->kind &&
                      it.shader == currentItem->shader && it.material == currentItem->material &&

@@ -121,6 +121,12 @@ private:
 
     void RenderCamera(Camera& camera);
     void BuildBatches(ViewPass& pass, std::vector<DrawItem>& items);
+    // Orders each run of additive draws by state (the picture stays the same; more draws merge).
+    void GroupAdditiveRuns(const std::vector<DrawItem>& items);
+    // Whether a dynamic draw can join the batch of the one before it (same state and instance values).
+    static bool CanJoinDynamic(const DrawItem& a, const DrawItem& b);
+    // Adds a dynamic draw's indices to a batch (the batch's ranges are gathered at the end of the list).
+    void AppendDynamic(DrawBatch& batch, const DrawItem& item);
     void AddOverlayPass();
 
     Engine& m_Engine;

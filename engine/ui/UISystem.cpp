@@ -157,7 +157,8 @@ void UISystem::SortCanvases() {
     m_Roots.clear();
     for (Canvas* c : m_Canvases)
         if (c->isActiveAndEnabled() && c->isRootCanvas() && c->rectTransform()) m_Roots.push_back(c);
-    std::stable_sort(m_Roots.begin(), m_Roots.end(), [](Canvas* a, Canvas* b) {
+    // A total order (creation order last): std::sort gives the stable result without a temporary buffer.
+    std::sort(m_Roots.begin(), m_Roots.end(), [](Canvas* a, Canvas* b) {
         bool oa = a->effectiveRenderMode() == Canvas::RenderMode::ScreenSpaceOverlay;
         bool ob = b->effectiveRenderMode() == Canvas::RenderMode::ScreenSpaceOverlay;
         if (oa != ob) return ob;  // overlays last

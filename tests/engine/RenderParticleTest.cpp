@@ -3,13 +3,17 @@
 // and scale, and visual-effect parameters driving them.
 #include "engine/core/Gradient.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Material.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/Shader.h"
 #include "engine/render/VisualEffect.h"
 #include "engine/serialize/Reflect.h"
 #include "tests/EngineFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <set>
 
 namespace {
 
@@ -322,6 +326,52 @@ TEST_F(ParticleTest, VisualEffectParametersDriveItsSystems) {
     EXPECT_EQ(ps->colorOverLifetime().color, g);
     vfx->SetVector4(eng::Shader::PropertyToID("Nothing"), {9, 9, 9, 9});  // ignored
     EXPECT_EQ(ps->main().startColor.color(), eng::Color(0, 1, 0, 0.5f));
+}
+
+}  // namespace
+
+namespace {
+
+// Particle draws of many systems merge into one draw per material where the picture cannot change:
+// additive draws add up in any order, alpha-blended ones keep their back-to-front order.
+TEST_F(ParticleTest, AdditiveSystemsShareDrawsWithoutReorderingBlendedOnes) {
+    auto sparkle = std::make_shared<eng::Material>(eng::Shader::Find("Particles/Additive"));
+    auto glow = std::make_shared<eng::Material>(eng::Shader::Find("Particles/Additive"));
+    auto smoke = std::make_shared<eng::Material>(eng::Shader::Find("Particles/Alpha"));
+    auto* cam = eng::GameObject::Create("Camera");
+    cam->transform()->SetPosition({0, 0, -10});
+    cam->AddComponent<eng::Camera>();
+    struct Placed {
+        float z;
+        std::shared_ptr<eng::Material> material;
+    };
+    // Far to near: sparkle, glow, sparkle, glow (one additive run), smoke, then sparkle, sparkle.
+    const std::vector<Placed> systems = {{40, sparkle}, {35, glow}, {30, sparkle}, {25, glow},
+                                         {20, smoke},   {15, sparkle}, {10, sparkle}};
+    for (const Placed& s : systems) {
+        PS* ps = Make([&](PS& p) { Burst(p, 3, 5.0f); });
+        ps->transform()->SetPosition({0, 0, s.z});
+        ps->SetSharedMaterial(s.material);
+    }
+    Frames(2);
+    const eng::FrameData& f = engine->GetSubsystem<eng::RenderSystem>()->lastFrame();
+    ASSERT_EQ(f.batches.size(), 4u) << "sparkle+glow run, smoke, then the near sparkles";
+    // The far run in either order of its two materials, each material's systems in one draw.
+    const std::set<const eng::Material*> run = {f.batches[0].material, f.batches[1].material};
+    EXPECT_EQ(run, (std::set<const eng::Material*>{sparkle.get(), glow.get()}));
+    EXPECT_EQ(f.batches[0].indexCount, 2u * 3u * 6u);
+    EXPECT_EQ(f.batches[1].indexCount, 2u * 3u * 6u);
+    EXPECT_EQ(f.batches[2].material, smoke.get());
+    EXPECT_EQ(f.batches[3].material, sparkle.get());
+    EXPECT_EQ(f.batches[3].indexCount, 2u * 3u * 6u) << "both near sparkle systems in one draw";
+    uint32_t indices = 0;
+    for (const eng::DrawBatch& b : f.batches)
+        indices += b.indexCount;
+    EXPECT_EQ(indices, 7u * 3u * 6u) << "every particle drawn once";
+    // Each merged draw covers its systems' quads exactly: every index names a vertex of this frame.
+    for (const eng::DrawBatch& b : f.batches)
+        for (uint32_t i = b.indexStart; i < b.indexStart + b.indexCount; ++i)
+            ASSERT_LT(f.indices[i], f.vertices.size());
 }
 
 }  // namespace
