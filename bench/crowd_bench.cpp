@@ -376,7 +376,7 @@ void DumpBatchesIfAsked(const eng::RenderSystem& render) {
 }
 
 // The measured frame (a function of its own: callgrind --toggle-collect='*MeasuredFrame*').
-[[gnu::noinline]] void MeasuredFrame(eng::Engine& engine) {
+[[gnu::noipa]] void MeasuredFrame(eng::Engine& engine) {  // noipa: never folded with a look-alike
     engine.Step();
 }
 

@@ -27,6 +27,7 @@
 #include <algorithm>
 #include <functional>
 #include <cmath>
+#include <cstring>
 
 namespace eng {
 
@@ -306,33 +307,83 @@ void RenderSystem::AppendDynamic(DrawBatch& batch, const DrawItem& item) {
     batch.indexCount += item.indexCount;
 }
 
+namespace {
+
+// Queues from here on are blended: drawn back to front, by sorting order first.
+constexpr int kBlendedQueues = 2500;
+
+// A float as an unsigned integer with the same order.
+uint32_t OrderedBits(float f) {
+    uint32_t u = 0;
+    std::memcpy(&u, &f, sizeof u);
+    return (u & 0x80000000u) ? ~u : (u | 0x80000000u);
+}
+
+// Mixes the state of an opaque draw into one number: draws of one state share it, so they sort next to
+// each other and can be instanced together.
+uint64_t StateHash(const DrawItem& it) {
+    auto mix = [](uint64_t h, uint64_t v) {
+        h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+        return h;
+    };
+    uint64_t h = 0;
+    h = mix(h, reinterpret_cast<uintptr_t>(it.shader));
+    h = mix(h, reinterpret_cast<uintptr_t>(it.material));
+    h = mix(h, reinterpret_cast<uintptr_t>(it.mesh));
+    h = mix(h, it.indexStart);
+    h = mix(h, reinterpret_cast<uintptr_t>(it.texture));
+    h ^= h >> 31;
+    h *= 0xBF58476D1CE4E5B9ull;
+    h ^= h >> 29;
+    return h;
+}
+
+}  // namespace
+
+RenderSystem::SortKey RenderSystem::MakeSortKey(const DrawItem& it, uint32_t index) {
+    // primary: queue (16 bits), then for opaque draws the kind (2) and the state (46), for blended ones
+    // the sorting order (32). secondary: the depth (front to back for opaque draws, back to front for
+    // blended ones), then the submission order.
+    const uint64_t queue = static_cast<uint64_t>(std::clamp(it.queue, 0, 0xFFFF));
+    SortKey k;
+    if (it.queue < kBlendedQueues) {
+        k.primary = queue << 48 | static_cast<uint64_t>(it.kind) << 46 | (StateHash(it) >> 18);
+        k.secondary = static_cast<uint64_t>(OrderedBits(it.depth)) << 32 | index;
+    } else {
+        const uint32_t order = static_cast<uint32_t>(it.sortingOrder) ^ 0x80000000u;
+        k.primary = queue << 48 | static_cast<uint64_t>(order) << 16;
+        k.secondary = static_cast<uint64_t>(~OrderedBits(it.depth)) << 32 | index;
+    }
+    return k;
+}
+
 void RenderSystem::GroupAdditiveRuns(const std::vector<DrawItem>& items) {
     // Additive blending adds each draw to what is behind it, so within a run of additive draws (nothing
     // else drawn between them, one queue and sorting order) any order gives the same picture. Grouping a
     // run by shader, material and texture lets the dynamic draws of many particle systems merge.
     auto additive = [&](const SortKey& k) {
-        const Shader* sh = items[k.index].shader;
-        return k.queue >= 2500 && sh && sh->blend() == BlendMode::Additive;
+        const DrawItem& it = items[k.index()];
+        return it.queue >= kBlendedQueues && it.shader && it.shader->blend() == BlendMode::Additive;
     };
-    std::less<const void*> before;
+    std::less<const void*> before;  // pointers of unrelated objects are ordered with std::less
     for (size_t i = 0; i < m_Order.size();) {
         if (!additive(m_Order[i])) {
             ++i;
             continue;
         }
         size_t end = i + 1;
-        while (end < m_Order.size() && additive(m_Order[end]) && m_Order[end].queue == m_Order[i].queue &&
-               m_Order[end].sortingOrder == m_Order[i].sortingOrder)
+        while (end < m_Order.size() && additive(m_Order[end]) && m_Order[end].primary == m_Order[i].primary)
             ++end;
         if (end - i > 1) {
             // By state; inside a group the order stays back to front (the order the run was sorted in).
             std::sort(m_Order.begin() + static_cast<long>(i), m_Order.begin() + static_cast<long>(end),
                       [&](const SortKey& x, const SortKey& y) {
-                          if (x.shader != y.shader) return before(x.shader, y.shader);
-                          if (x.material != y.material) return before(x.material, y.material);
-                          if (x.texture != y.texture) return before(x.texture, y.texture);
-                          if (x.depth != y.depth) return x.depth > y.depth;
-                          return x.index < y.index;
+                          const DrawItem& a = items[x.index()];
+                          const DrawItem& b = items[y.index()];
+                          if (a.shader != b.shader) return before(a.shader, b.shader);
+                          if (a.material != b.material) return before(a.material, b.material);
+                          if (a.texture != b.texture) return before(a.texture, b.texture);
+                          return x.secondary < y.secondary;
                       });
         }
         i = end;
@@ -342,48 +393,18 @@ void RenderSystem::GroupAdditiveRuns(const std::vector<DrawItem>& items) {
 void RenderSystem::BuildBatches(ViewPass& pass, std::vector<DrawItem>& items) {
     pass.firstBatch = static_cast<uint32_t>(m_Frame.batches.size());
     m_Order.resize(items.size());
-    for (size_t i = 0; i < items.size(); ++i) {
-        const DrawItem& it = items[i];
-        SortKey& k = m_Order[i];
-        k.queue = it.queue;
-        k.kind = static_cast<int>(it.kind);
-        k.shader = it.shader;
-        k.material = it.material;
-        k.mesh = it.mesh;
-        k.texture = it.texture;
-        k.indexStart = it.indexStart;
-        k.depth = it.depth;
-        k.sortingOrder = it.sortingOrder;
-        k.index = static_cast<uint32_t>(i);
-    }
-    // std::sort with the submission order as the last key: the same order as a stable sort, without
-    // the stable sort's temporary buffer (frames allocate nothing once warm).
-    std::less<const void*> before;  // pointers of unrelated objects are ordered with std::less
-    std::sort(m_Order.begin(), m_Order.end(), [&](const SortKey& a, const SortKey& b) {
-        if (a.queue != b.queue) return a.queue < b.queue;
-        if (a.queue < 2500) {
-            // Opaque: group what can be instanced together, then front to back.
-            if (a.kind != b.kind) return a.kind < b.kind;
-            if (a.shader != b.shader) return before(a.shader, b.shader);
-            if (a.material != b.material) return before(a.material, b.material);
-            if (a.mesh != b.mesh) return before(a.mesh, b.mesh);
-            if (a.indexStart != b.indexStart) return a.indexStart < b.indexStart;
-            if (a.texture != b.texture) return before(a.texture, b.texture);
-            if (a.depth != b.depth) return a.depth < b.depth;
-            return a.index < b.index;
-        }
-        // Transparent: by sorting order, then back to front.
-        if (a.sortingOrder != b.sortingOrder) return a.sortingOrder < b.sortingOrder;
-        if (a.depth != b.depth) return a.depth > b.depth;
-        return a.index < b.index;
-    });
+    for (size_t i = 0; i < items.size(); ++i)
+        m_Order[i] = MakeSortKey(items[i], static_cast<uint32_t>(i));
+    // Two integers per draw: the order is the packed keys' (submission order last, so the result is
+    // what a stable sort would give, without its temporary buffer: frames allocate nothing once warm).
+    std::sort(m_Order.begin(), m_Order.end());
 
     GroupAdditiveRuns(items);
 
     DrawBatch* current = nullptr;
     const DrawItem* currentItem = nullptr;
     for (const SortKey& key : m_Order) {
-        const DrawItem& it = items[key.index];
+        const DrawItem& it = items[key.index()];
         if (current && currentItem && CanJoinDynamic(*currentItem, it)) {
             AppendDynamic(*current, it);
             continue;

@@ -105,19 +105,16 @@ public:
     void ReleaseTexture(const Texture& texture);
 
 private:
-    // What the draw order compares of an item, copied together (items are large; sorting reads these).
+    // A draw's place in the frame's order, packed into two integers (see MakeSortKey).
     struct SortKey {
-        int queue;
-        int kind;
-        const void* shader;
-        const void* material;
-        const void* mesh;
-        const void* texture;
-        uint32_t indexStart;
-        float depth;
-        int sortingOrder;
-        uint32_t index;  // the item's submission order
+        uint64_t primary;
+        uint64_t secondary;  // the low 32 bits: the item's submission order
+        uint32_t index() const { return static_cast<uint32_t>(secondary); }
+        bool operator<(const SortKey& o) const {
+            return primary != o.primary ? primary < o.primary : secondary < o.secondary;
+        }
     };
+    static SortKey MakeSortKey(const DrawItem& item, uint32_t index);
 
     void RenderCamera(Camera& camera);
     void BuildBatches(ViewPass& pass, std::vector<DrawItem>& items);
