@@ -12,6 +12,9 @@
 #include "src/boot/PlaySession.h"
 #include "src/boot/ProgramOptions.h"
 #include "src/boot/StagePlaytest.h"
+#ifdef __EMSCRIPTEN__
+#include "engine/platform/web/WebMainLoop.h"
+#endif
 
 #include <cstdio>
 #include <iostream>
@@ -149,7 +152,19 @@ int main(int argc, char** argv) {
                 engine.Quit(shotWritten ? 0 : 1);
             };
         }
+#ifdef __EMSCRIPTEN__
+        // In the browser the page runs the frames, one per display refresh; this call never returns. The
+        // page hears when the title screen first shows (its load time).
+        loop.afterRender = [](int64_t) {
+            static bool titleShown = false;
+            if (titleShown || !PlaySession::IsTitleShowing()) return;
+            titleShown = true;
+            eng::WebMainLoop::TellPage("title");
+        };
+        eng::WebMainLoop::Run(loop, {});
+#else
         loop.Run();
+#endif
         exitCode = engine.exitCode();
         if (screenshot && !shotWritten) {
             if (exitCode == 0 && options.screenshotFrame)

@@ -3,8 +3,12 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
-#include "engine/audio/MixerAudioBackend.h"
 #include "engine/audio/NullAudioBackend.h"
+#ifdef __EMSCRIPTEN__
+#include "engine/platform/web/WebAudioBackend.h"
+#else
+#include "engine/audio/MixerAudioBackend.h"
+#endif
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -43,7 +47,11 @@ AudioSystem* AudioSystem::Current() {
 bool AudioSystem::OpenDevice() {
     if (m_Backend->hasDevice()) return true;
     std::string error;
-    std::unique_ptr<MixerAudioBackend> device = MixerAudioBackend::Open(error);
+#ifdef __EMSCRIPTEN__
+    std::unique_ptr<AudioBackend> device = WebAudioBackend::Open(error);  // the browser's Web Audio
+#else
+    std::unique_ptr<AudioBackend> device = MixerAudioBackend::Open(error);
+#endif
     if (!device) {
         if (!m_WarnedNoDevice)
             Log::Warning("No audio output ({}); sounds are recorded but not heard",

@@ -1,13 +1,21 @@
 #include "engine/platform/Window.h"
 
+#ifdef __EMSCRIPTEN__
+#include "engine/platform/web/WebWindow.h"
+#else
 #include "engine/platform/SdlWindow.h"
+#endif
 
 #include <cstdlib>
 
 namespace eng {
 
 std::unique_ptr<Window> Window::Create() {
+#ifdef __EMSCRIPTEN__
+    return std::make_unique<WebWindow>();  // the page's canvas
+#else
     return std::make_unique<SdlWindow>();
+#endif
 }
 
 bool Window::HasDisplay() {

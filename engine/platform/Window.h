@@ -46,7 +46,7 @@ public:
     // The video driver in use ("x11", "wayland", "offscreen", ...).
     virtual std::string driver() const = 0;
 
-    // The desktop backend (SDL2).
+    // The platform's backend: SDL2 on desktop, the page's canvas in the web build.
     static std::unique_ptr<Window> Create();
     // Whether a display is reachable (an X11 or Wayland session).
     static bool HasDisplay();

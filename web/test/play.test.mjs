@@ -1,0 +1,235 @@
+// Plays the web build (build/web/dist) in headless Chromium on a phone-sized touch screen: the title
+// shows and looks like the game, a tap starts a stage, drags steer the group, the play reaches its result,
+// the level events reach the page's event log, and the save survives a reload.
+//
+//   cd web/test && npm ci && npm test        (or ./test web from the repository root)
+// Environment: MR_WEB_DIST (default ../../build/web/dist), MR_CHROMIUM (default: chromium on PATH),
+// MR_WEB_SHOTS (folder for the screenshots; default ../../build/web/screens).
+import {test} from 'node:test';
+import assert from 'node:assert/strict';
+import fs from 'node:fs';
+import path from 'node:path';
+import url from 'node:url';
+import {execFileSync} from 'node:child_process';
+import {chromium} from 'playwright-core';
+import {startServer} from '../serve.mjs';
+import {readPng} from './png.mjs';
+
+const here = path.dirname(url.fileURLToPath(import.meta.url));
+const dist = process.env.MR_WEB_DIST || path.join(here, '..', '..', 'build', 'web', 'dist');
+const shots = process.env.MR_WEB_SHOTS || path.join(here, '..', '..', 'build', 'web', 'screens');
+
+// A phone in portrait: 390x844 CSS px at 2 pixels per CSS px, touch only.
+const PHONE = {viewport: {width: 390, height: 844}, deviceScaleFactor: 2, hasTouch: true, isMobile: true};
+// Generous limits for a software-rendered (SwiftShader) browser on a busy machine.
+const TITLE_TIMEOUT = 180_000;
+const PLAY_TIMEOUT = 420_000;
+
+function findChromium() {
+  if (process.env.MR_CHROMIUM) return process.env.MR_CHROMIUM;
+  try {
+    return execFileSync('sh', ['-c', 'command -v chromium || command -v chromium-browser'], {encoding: 'utf8'}).trim();
+  } catch {
+    return '';
+  }
+}
+
+async function launch() {
+  const executablePath = findChromium();
+  assert.ok(executablePath, 'Chromium not found (install it with scripts/install-deps --web)');
+  // Playwright gives every launch a fresh profile folder of its own and passes --no-sandbox.
+  return chromium.launch({
+    executablePath,
+    headless: true,
+    args: [
+      '--disable-gpu', '--use-gl=angle', '--use-angle=swiftshader', '--enable-unsafe-swiftshader',
+      '--disable-quic', '--no-first-run', '--disable-background-networking', '--disable-component-update',
+      '--disable-sync', '--autoplay-policy=no-user-gesture-required',
+    ],
+  });
+}
+
+// The page's game state (window.MonsterRush, see web/pre.js).
+const state = (page) => page.evaluate(() => {
+  const m = window.MonsterRush;
+  return m && {status: m.status, titleMs: m.titleMs, storage: m.storage, events: m.eventLog(), save: m.saveData()};
+});
+
+async function waitForTitle(page) {
+  await page.waitForFunction(() => window.MonsterRush && (window.MonsterRush.titleMs !== null ||
+      window.MonsterRush.status === 'failed' || window.MonsterRush.status === 'ended'), null,
+      {timeout: TITLE_TIMEOUT, polling: 250});
+  const s = await state(page);
+  assert.notEqual(s.status, 'failed', 'the program aborted: ' + (await consoleTail(page)));
+  assert.notEqual(s.titleMs, null, 'the title never showed: ' + (await consoleTail(page)));
+  // A few frames more, so the title's opening animation settles before anything is looked at.
+  await page.waitForTimeout(1500);
+  return s;
+}
+
+const consoleTail = (page) => page.evaluate(() => (window.MonsterRush ? window.MonsterRush.lines.slice(-15) : []).join('\n'));
+
+// One finger down, moved in steps, up: a drag across the canvas (CSS px).
+async function drag(cdp, from, to, steps = 8) {
+  const point = (p) => [{x: p.x, y: p.y, id: 1, radiusX: 4, radiusY: 4, force: 1}];
+  await cdp.send('Input.dispatchTouchEvent', {type: 'touchStart', touchPoints: point(from)});
+  for (let i = 1; i <= steps; i++) {
+    const t = i / steps;
+    await cdp.send('Input.dispatchTouchEvent',
+        {type: 'touchMove', touchPoints: point({x: from.x + (to.x - from.x) * t, y: from.y + (to.y - from.y) * t})});
+  }
+  await cdp.send('Input.dispatchTouchEvent', {type: 'touchEnd', touchPoints: []});
+}
+
+// What a screenshot shows in the lower half of the screen, where the road and the group are: how many
+// sampled pixels are the road's blue, and how many are the green of the monsters' eyes (the grass beside
+// the road is a yellower green).
+function lookAt(png) {
+  const img = readPng(png);
+  let road = 0, monster = 0, samples = 0;
+  for (let y = Math.round(img.height * 0.55); y < img.height * 0.9; y += 2) {
+    for (let x = 0; x < img.width; x += 2) {
+      const [r, g, b] = img.pixel(x, y);
+      samples++;
+      if (b > 225 && Math.abs(r - 183) < 40 && Math.abs(g - 211) < 40) road++;
+      if (g > 220 && r < 140 && b < 180) monster++;
+    }
+  }
+  return {img, road: road / samples, monster};
+}
+
+// Where the group is on the road: the mean x of the monsters' eye pixels less the mean x of the road's
+// pixels, in the band the group runs in, as a fraction of the screen's width (the camera follows the
+// group sideways, so the road moves on the screen rather than the group). Null when no monster is seen.
+function groupOnRoad(png) {
+  const img = readPng(png);
+  let eyes = 0, eyeSum = 0, road = 0, roadSum = 0;
+  for (let y = Math.round(img.height * 0.6); y < img.height * 0.82; y += 2) {
+    for (let x = 0; x < img.width; x += 2) {
+      const [r, g, b] = img.pixel(x, y);
+      if (g > 220 && r < 140 && b < 180) { eyeSum += x; eyes++; }
+      if (b > 225 && Math.abs(r - 183) < 40 && Math.abs(g - 211) < 40) { roadSum += x; road++; }
+    }
+  }
+  return eyes >= 4 && road > 0 ? (eyeSum / eyes - roadSum / road) / img.width : null;
+}
+
+test('the web build plays from the title to a result with touch, and keeps its save', {timeout: 900_000}, async (t) => {
+  assert.ok(fs.existsSync(path.join(dist, 'index.html')), `no web build in ${dist} (run scripts/build-web)`);
+  fs.mkdirSync(shots, {recursive: true});
+  const {server, url: address} = await startServer(dist);
+  const browser = await launch();
+  t.after(async () => {
+    await browser.close();
+    server.close();
+  });
+  const context = await browser.newContext(PHONE);
+  const page = await context.newPage();
+  const pageErrors = [];
+  page.on('pageerror', (e) => pageErrors.push(String(e)));
+
+  // ---- Title ----
+  const started = Date.now();
+  await page.goto(address + '?seed=1');
+  const title = await waitForTitle(page);
+  const loadMs = Date.now() - started;
+  console.log(`# title screen after ${Math.round(title.titleMs)} ms (page) / ${loadMs} ms (test)`);
+  assert.equal(title.storage, 'ready', 'the browser storage was not read in');
+
+  const size = await page.evaluate(() => {
+    const c = document.getElementById('canvas');
+    return {w: c.width, h: c.height, cssW: c.clientWidth, cssH: c.clientHeight};
+  });
+  assert.deepEqual(size, {w: 780, h: 1688, cssW: 390, cssH: 844}, 'the canvas fills the page at 2 px per CSS px');
+
+  const titlePng = await page.screenshot({path: path.join(shots, 'title.png')});
+  const titleShot = lookAt(titlePng);
+  assert.equal(titleShot.img.width, 780);
+  // The stage is drawn behind the title: the road fills much of the lower screen, the group stands on it.
+  assert.ok(titleShot.road > 0.3, `little road on the title screen: ${JSON.stringify(titleShot)}`);
+  assert.ok(titleShot.monster >= 4, `no group on the title screen: ${JSON.stringify(titleShot)}`);
+
+  // ---- Play: tap the title, then steer with drags until the stage ends ----
+  const saveBefore = await page.evaluate(() => window.MonsterRush.readData('savedata.json'));
+  const cdp = await context.newCDPSession(page);
+  await page.touchscreen.tap(195, 727);  // the START button
+  await page.waitForFunction(() => window.MonsterRush.eventLog().some((e) => e.event === 'level_started'), null,
+      {timeout: 60_000, polling: 250});
+  // Steering: a drag to the left moves the group left on the road, a shorter one to the right moves it
+  // part of the way back. (The first row of panels is kind on the left: the play goes on.)
+  const where = async () => {
+    for (let i = 0; i < 5; i++) {  // a panel passing over the group may hide it for a moment
+      const x = groupOnRoad(await page.screenshot({scale: 'css'}));
+      if (x !== null) return x;
+      await page.waitForTimeout(200);
+    }
+    return null;
+  };
+  const steer = async (dx) => {
+    await drag(cdp, {x: 195, y: 600}, {x: 195 + dx, y: 600}, 6);
+    await page.waitForTimeout(300);
+    return where();
+  };
+  const x0 = await where();
+  const xLeft = await steer(-30);
+  const xRight = await steer(12);
+  console.log(`# group on the road: ${x0} -> ${xLeft} (drag left) -> ${xRight} (drag right)`);
+  assert.ok(x0 !== null && xRight !== null && xLeft !== null, 'the group was not seen while steering');
+  assert.ok(xLeft < x0 - 0.03, `a drag to the left did not steer the group left (${x0} -> ${xLeft})`);
+  assert.ok(xRight > xLeft + 0.03, `a drag to the right did not steer the group right (${xLeft} -> ${xRight})`);
+
+  // The run, busy with panels, gates and the group.
+  const busyShot = await page.screenshot({path: path.join(shots, 'run.png')});
+  const playStart = Date.now();
+  let result = null;
+  let side = 1;
+  while (!result && Date.now() - playStart < PLAY_TIMEOUT) {
+    await drag(cdp, {x: 195, y: 600}, {x: 195 + side * 4, y: 600}, 2);
+    side = -side;
+    const events = await page.evaluate(() => window.MonsterRush.eventLog());
+    result = events.find((e) => e.event === 'level_completed' || e.event === 'level_failed');
+    if (!result) await page.waitForTimeout(400);
+  }
+  assert.ok(result, `the play reached no result in ${PLAY_TIMEOUT / 1000} s: ${await consoleTail(page)}`);
+  console.log(`# the play ended (${result.event}, level ${result.level}) after ${Date.now() - playStart} ms`);
+  const run = lookAt(busyShot);
+  assert.ok(run.road > 0.1 && run.monster >= 4, `the run shows no road or no group: ${JSON.stringify(run)}`);
+
+  // The sounds of the play went out through Web Audio: clips were decoded, none refused.
+  const audio = await page.evaluate(() => {
+    const a = Module.mrAudio;
+    if (!a) return null;
+    let decoded = 0;
+    a.buffers.forEach((e) => { if (e.buffer) decoded++; });
+    return {state: a.ctx.state, decoded, failed: [...a.failed]};
+  });
+  assert.ok(audio, 'the game opened no Web Audio output');
+  assert.ok(audio.decoded >= 1, `no sound was decoded for playing: ${JSON.stringify(audio)}`);
+  assert.deepEqual(audio.failed, [], 'every sound the game played could be decoded');
+
+  const played = await state(page);
+  const started1 = played.events.filter((e) => e.event === 'level_started');
+  assert.equal(started1.length >= 1, true);
+  assert.equal(started1[0].level, result.level, 'the result is for the level that started');
+  assert.ok(played.events.every((e) => typeof e.t === 'number' && typeof e.frame === 'number' && e.sdk),
+      'every event line has its time, frame and SDK');
+
+  // ---- The save survives a reload ----
+  await page.waitForFunction(() => window.MonsterRush.saveData() !== null, null, {timeout: 60_000, polling: 250});
+  await page.evaluate(() => window.MonsterRush.storageIdle());
+  const saved = await page.evaluate(() => window.MonsterRush.readData('savedata.json'));
+  const eventCount = played.events.length;
+  await page.reload();
+  const again = await waitForTitle(page);
+  assert.equal(again.storage, 'ready');
+  const reloadedSave = await page.evaluate(() => window.MonsterRush.readData('savedata.json'));
+  assert.equal(reloadedSave, saved, 'the save read back after the reload is the one written before it');
+  if (result.event === 'level_completed')
+    assert.notEqual(saved, saveBefore, 'a won stage changed the save record');
+  assert.ok(again.events.length >= eventCount, 'the event log was kept across the reload');
+  assert.ok(again.events.some((e) => e.event === result.event && e.level === result.level),
+      'the result event is still in the log after the reload');
+  assert.deepEqual(pageErrors, [], 'no script errors on the page');
+  const errors = await page.evaluate(() => window.MonsterRush.lines.filter((l) => /\[error\]|\berror\b.*:/i.test(l)));
+  assert.deepEqual(errors, [], 'the game logged no error');
+});
