@@ -28,7 +28,7 @@ void GameInput::InputUpdate() {
 
 eng::Vector2 GameInput::GetDelta() const {
     if (!m_isTap || m_isTapDown) return eng::Vector2(0.0f);
-    const float dpi = ScreenDpi();
+    const float dpi = PointerDpi(eng::Input::touchCount() > 0);
     return {(m_tapPos.x - m_beforeTapPos.x) / dpi, (m_tapPos.y - m_beforeTapPos.y) / dpi};
 }
 
@@ -38,4 +38,11 @@ float GameInput::ScreenDpi() {
     const int shortSide = std::min(eng::Screen::width(), eng::Screen::height());
     if (shortSide > 0) return static_cast<float>(shortSide) / FALLBACK_SCREEN_SHORT_SIDE_INCHES;
     return FALLBACK_DPI;
+}
+
+float GameInput::PointerDpi(bool isTouch) {
+    if (isTouch) return ScreenDpi();
+    const int shortSide = std::min(eng::Screen::width(), eng::Screen::height());
+    if (shortSide > 0) return static_cast<float>(shortSide) / FALLBACK_SCREEN_SHORT_SIDE_INCHES;
+    return ScreenDpi();
 }

@@ -20,6 +20,12 @@ public:
 
     // The screen density used to turn pixels into inches: the reported one, or the fallback above.
     static float ScreenDpi();
+    // The density a drag of the pointer is measured with. A finger uses the screen's density. A mouse
+    // uses the window's size: the window stands for a phone's screen, so its shorter side counts as
+    // FALLBACK_SCREEN_SHORT_SIDE_INCHES whatever the monitor (a 540x960 window on a 96 dpi monitor is
+    // 5.6 inches wide; measured in the monitor's inches a mouse drag across the window would swing the
+    // group twice as far as a swipe across a phone does).
+    static float PointerDpi(bool isTouch);
 
     bool IsTap() const { return m_isTap; }                               // held this frame
     bool IsTapDown() const { return m_isTapDown; }                       // went down this frame

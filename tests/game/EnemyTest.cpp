@@ -288,4 +288,62 @@ TEST_F(EnemyTest, EnemyFireballsPassThroughOtherEnemiesAndHitTheUnitBehind) {
         << "the enemy behind hits the unit through the one in front";
 }
 
+// The shipped enemy and boss, as the stage places them: standing ahead of a group that runs towards +Z.
+class ShippedEnemyTest : public test::EngineTest {
+protected:
+    void SetUp() override {
+        Boot(test::HeadlessConfig());
+        auto generatorPrefab = eng::Resources::Load<eng::Prefab>("Prefabs/Combat/FireballGenerator");
+        ASSERT_TRUE(generatorPrefab);
+        generator = eng::Instantiate(generatorPrefab->root())->GetComponent<FireballGenerator>();
+        ASSERT_TRUE(generator);
+    }
+    static GameObject* Place(const char* path, Vector3 pos) {
+        auto prefab = eng::Resources::Load<eng::Prefab>(path);
+        if (!prefab) return nullptr;
+        GameObject* go = eng::Instantiate(prefab->root());
+        go->transform()->SetPosition(pos);
+        return go;
+    }
+    // A unit the size of the smallest egg (the shipped Egg1 model's collider).
+    static EnemyTestUnit* Egg(Vector3 pos) {
+        GameObject* go = GameObject::Create("Egg");
+        go->transform()->SetPosition(pos);
+        go->AddComponent<eng::Rigidbody>()->SetIsKinematic(true);
+        auto* capsule = go->AddComponent<eng::CapsuleCollider>();
+        capsule->SetRadius(0.17f);
+        capsule->SetHeight(0.42f);
+        capsule->SetCenter({0, 0.21f, 0});
+        return go->AddComponent<EnemyTestUnit>();
+    }
+    FireballGenerator* generator = nullptr;
+};
+
+TEST_F(ShippedEnemyTest, EnemyAndBossFaceTheOncomingGroup) {
+    for (const char* path : {"Prefabs/Combat/Enemy", "Prefabs/Combat/Boss"}) {
+        GameObject* go = Place(path, {0, 0, 20});
+        ASSERT_TRUE(go) << path;
+        engine->Step(0.02f);
+        EXPECT_LT(go->transform()->forward().z, -0.99f) << path << " looks down the road, towards -Z";
+        eng::Object::DestroyImmediate(go);
+    }
+}
+
+TEST_F(ShippedEnemyTest, TheEnemySeesAnEggComingAndItsFireballsHitIt) {
+    Enemy* enemy = Place("Prefabs/Combat/Enemy", {0, 0, 10})->GetComponent<Enemy>();
+    ASSERT_TRUE(enemy);
+    EnemyTestUnit* passed = Egg({0.5f, 0, 13});  // behind it: already run past
+    enemy->SetActive(true);
+    engine->Step(0.02f);
+    EXPECT_EQ(enemy->LookTarget(), nullptr) << "a unit behind the enemy is outside its cone";
+    passed->transform()->SetPosition({0, 0, 40});  // it runs on out of the search sphere
+    engine->Step(0.02f);
+
+    EnemyTestUnit* egg = Egg({0, 0, 5.5f});
+    engine->Step(0.02f);
+    ASSERT_EQ(enemy->LookTarget(), egg->transform()) << "the egg ahead is seen";
+    for (int i = 0; i < 100 && egg->damagedBy.empty(); ++i) engine->Step(0.02f);  // 2 s: two throws
+    EXPECT_FALSE(egg->damagedBy.empty()) << "the fireball flies low enough to hit a small monster";
+}
+
 }  // namespace

@@ -195,7 +195,7 @@ TEST_F(PlayerGroupTest, TheDragSlidesTheGroupWithinTheLaneLessTheFormationAndThe
     ASSERT_FLOAT_EQ(left, -4.0f);
     const float margin = (std::fabs(left + a) + std::fabs(right - a)) * param->SlideLimitRate() * 0.5f;
 
-    eng::Input::InjectPointerDown({500, 300});
+    eng::Input::InjectPointerDown({500, 300}, true);  // a finger: measured in the screen's inches
     Frames(1);
     EXPECT_FLOAT_EQ(group->transform()->position().x, 0.0f) << "nothing on the frame of the touch";
     eng::Input::InjectPointerMove({510, 300});  // 0.1 inch to the right

@@ -130,6 +130,30 @@ TEST_F(GameInputTest, AScreenWithoutADensityFallsBackToAPhoneWideShortSide) {
     EXPECT_TRUE(std::isfinite(input.GetDelta().y));
 }
 
+TEST_F(GameInputTest, AMouseDragIsMeasuredAgainstTheWindowAsAFingerIsAgainstAPhone) {
+    // The same share of the screen's width moves the group as far with a mouse on a desktop window as
+    // with a finger on a phone; a finger keeps the screen's own inches.
+    struct Case {
+        const char* name;
+        bool touch;
+        int width, height;
+        float dpi, pixels, inches;
+    };
+    for (Case c : {Case{"finger on a 400 dpi phone, a tenth of its width", true, 1080, 1920, 400, 108, 0.27f},
+                   Case{"mouse on a 540x960 window, a tenth of its width", false, 540, 960, 96, 54, 0.27f},
+                   Case{"mouse on a wide window: its shorter side counts", false, 1920, 1080, 96, 108, 0.27f},
+                   Case{"finger on a 96 dpi touch monitor", true, 540, 960, 96.0f, 96, 1.0f},
+                   Case{"mouse without a known window size", false, 0, 0, 96.0f, 96, 1.0f}}) {
+        eng::Screen::SetSize(c.width, c.height);
+        eng::Screen::SetDpi(c.dpi);
+        Input::InjectPointerDown({100, 300}, c.touch);
+        Frame();
+        Move({100 + c.pixels, 300});
+        EXPECT_NEAR(input.GetDelta().x, c.inches, 1e-5f) << c.name;
+        Up({100 + c.pixels, 300});
+    }
+}
+
 // ---------------------------------------------------------------------------------------------------
 // TouchController
 
