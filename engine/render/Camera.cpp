@@ -8,10 +8,11 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <algorithm>
+#include <cmath>
 
 namespace eng {
 
-MR_DEFINE_TYPE(Camera, m_FieldOfView, m_NearClipPlane, m_FarClipPlane, m_Orthographic, m_OrthographicSize,
+MR_DEFINE_TYPE(Camera, m_FieldOfView, m_MinimumAspect, m_NearClipPlane, m_FarClipPlane, m_Orthographic, m_OrthographicSize,
                m_ClearFlags, m_BackgroundColor, m_Depth, m_CullingMask, m_Rect)
 
 Camera::Camera() = default;
@@ -72,14 +73,34 @@ Matrix4x4 Camera::worldToCameraMatrix() const {
     return glm::scale(Matrix4x4(1.0f), Vector3(1, 1, -1)) * glm::inverse(world);
 }
 
+namespace {
+// How much taller the view gets on a screen narrower than the minimum aspect (1: not at all).
+float WidenFor(float aspect, float minimumAspect) {
+    return minimumAspect > 0.0f && aspect > 0.0f && aspect < minimumAspect ? minimumAspect / aspect : 1.0f;
+}
+}  // namespace
+
+float Camera::viewFieldOfView() const {
+    const float fov = std::clamp(m_FieldOfView, 1e-2f, 179.0f);
+    const float widen = WidenFor(aspect(), m_MinimumAspect);
+    if (widen <= 1.0f) return fov;
+    // The same width: tan(half angle) grows with the height.
+    const float wide = 2.0f * std::atan(std::tan(fov * 0.5f * Mathf::Deg2Rad) * widen) * Mathf::Rad2Deg;
+    return std::min(wide, 179.0f);
+}
+
+float Camera::viewOrthographicSize() const {
+    return m_OrthographicSize * WidenFor(aspect(), m_MinimumAspect);
+}
+
 Matrix4x4 Camera::projectionMatrix() const {
     float a = aspect();
     float n = std::max(m_NearClipPlane, 1e-4f), f = std::max(m_FarClipPlane, n + 1e-3f);
     if (m_Orthographic) {
-        float h = m_OrthographicSize, w = h * a;
+        float h = viewOrthographicSize(), w = h * a;
         return glm::ortho(-w, w, -h, h, n, f);
     }
-    return glm::perspective(glm::radians(std::clamp(m_FieldOfView, 1e-2f, 179.0f)), a, n, f);
+    return glm::perspective(glm::radians(viewFieldOfView()), a, n, f);
 }
 
 Vector3 Camera::WorldToViewportPoint(const Vector3& world) const {

@@ -22,6 +22,16 @@ class Camera : public Component {
 
     float fieldOfView() const { return m_FieldOfView; }  // vertical, degrees
     void SetFieldOfView(float degrees) { m_FieldOfView = degrees; }
+    // The narrowest aspect (width / height) the view keeps its width for: on a narrower screen the view
+    // widens its vertical angle (or orthographic size) so that it still spans what it spans at this
+    // aspect, and shows more above and below instead of cutting the sides. 0: off (the vertical angle
+    // always holds).
+    float minimumAspect() const { return m_MinimumAspect; }
+    void SetMinimumAspect(float aspect) { m_MinimumAspect = aspect; }
+    // What the view really spans vertically on the current screen (the minimum aspect applied): the
+    // vertical angle in degrees, and half the height of an orthographic view.
+    float viewFieldOfView() const;
+    float viewOrthographicSize() const;
     float nearClipPlane() const { return m_NearClipPlane; }
     void SetNearClipPlane(float d) { m_NearClipPlane = d; }
     float farClipPlane() const { return m_FarClipPlane; }
@@ -65,6 +75,7 @@ class Camera : public Component {
 
 private:
     float m_FieldOfView = 60.0f;
+    float m_MinimumAspect = 0.0f;
     float m_NearClipPlane = 0.3f;
     float m_FarClipPlane = 1000.0f;
     bool m_Orthographic = false;

@@ -104,8 +104,8 @@ void Canvas::UpdateRootTransform() {
     Camera* cam = m_Camera.get();
     Transform* ct = cam->transform();
     float d = m_PlaneDistance;
-    float viewHeight = cam->orthographic() ? cam->orthographicSize() * 2.0f
-                                           : 2.0f * d * std::tan(cam->fieldOfView() * 0.5f * Mathf::Deg2Rad);
+    float viewHeight = cam->orthographic() ? cam->viewOrthographicSize() * 2.0f
+                                           : 2.0f * d * std::tan(cam->viewFieldOfView() * 0.5f * Mathf::Deg2Rad);
     Rect pr = cam->pixelRect();
     float pixels = pr.height > 0 ? pr.height : screen.y;
     float unitsPerPixel = viewHeight / pixels;

@@ -204,6 +204,41 @@ TEST_F(RenderSceneTest, WorldToScreenPointIsInPixelsFromTheBottomLeft) {
     EXPECT_NEAR(again.z, 7, 1e-3);
 }
 
+// A camera with a minimum aspect keeps its width on narrower screens (a tall phone, a window dragged
+// narrow) and shows more above and below; at that aspect or wider its vertical angle holds.
+TEST_F(RenderSceneTest, NarrowScreensKeepTheWidthOfTheMinimumAspect) {
+    eng::Screen::SetSize(540, 960);
+    camera->SetMinimumAspect(540.0f / 960.0f);
+    // The world half-width seen at distance 10 on a 9:16 screen.
+    const float halfWidth = 10 * std::tan(30 * eng::Mathf::Deg2Rad) * (540.0f / 960.0f);
+    struct Case {
+        int width, height;
+        bool orthographic;
+    } cases[] = {{540, 960, false}, {540, 1200, false}, {300, 960, false}, {1080, 960, false},
+                 {540, 960, true},  {432, 960, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << "x" << c.height << (c.orthographic ? " ortho" : ""));
+        eng::Screen::SetSize(c.width, c.height);
+        camera->SetOrthographic(c.orthographic);
+        camera->SetOrthographicSize(5.0f);
+        const float aspect = static_cast<float>(c.width) / static_cast<float>(c.height);
+        const bool narrow = aspect < 540.0f / 960.0f - 1e-6f;
+        const float edge = c.orthographic ? 5.0f * (540.0f / 960.0f) : halfWidth;
+        if (narrow) {
+            EXPECT_NEAR(camera->WorldToScreenPoint({edge, 0, 0}).x, c.width, 0.05f) << "the same width";
+            EXPECT_GT(camera->orthographic() ? camera->viewOrthographicSize() : camera->viewFieldOfView(),
+                      camera->orthographic() ? 5.0f : 60.0f);
+        } else {
+            const float top = c.orthographic ? 5.0f : 10 * std::tan(30 * eng::Mathf::Deg2Rad);
+            EXPECT_NEAR(camera->WorldToScreenPoint({0, top, 0}).y, c.height, 0.05f) << "the height holds";
+        }
+    }
+    camera->SetMinimumAspect(0.0f);
+    eng::Screen::SetSize(300, 960);
+    camera->SetOrthographic(false);
+    EXPECT_FLOAT_EQ(camera->viewFieldOfView(), 60.0f) << "off: the vertical angle always holds";
+}
+
 TEST_F(RenderSceneTest, CamerasDrawInDepthOrderAndTheMainCameraIsTagged) {
     auto* second = eng::GameObject::Create("Overlay");
     second->SetTag("MainCamera");
