@@ -17,6 +17,7 @@
 #include "src/tables/StageSettingsDataTable.h"
 #include "src/units/PlayerGroup.h"
 #include "tests/EngineFixture.h"
+#include "tests/game/CourseStageConfig.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -348,11 +349,7 @@ TEST_F(BadTableTest, EmptyTablesLoadButTheContentCheckSaysThereIsNoStage) {
 class ExtremeRowsTest : public test::EngineTest {
 protected:
     void SetUp() override {
-        std::vector<std::string> mounts = eng::Resources::DefaultMounts();
-        mounts.insert(mounts.begin(), test::FixturesDir() + "/stage");
-        eng::EngineConfig cfg = test::HeadlessConfig(mounts);
-        cfg.firstScene = "CourseStage";
-        Boot(std::move(cfg));
+        Boot(test::CourseStageConfig());
         Frames(1);
     }
 };

@@ -28,6 +28,7 @@
 #include "src/units/PlayerGroup.h"
 #include "src/units/PlayerGroupParam.h"
 #include "tests/EngineFixture.h"
+#include "tests/game/CourseStageConfig.h"
 
 #include <gtest/gtest.h>
 
@@ -78,11 +79,7 @@ std::vector<Row> LoadRows(const std::string& name) {
 class StageManagerTest : public test::EngineTest {
 protected:
     void SetUp() override {
-        std::vector<std::string> mounts = eng::Resources::DefaultMounts();
-        mounts.insert(mounts.begin(), test::FixturesDir() + "/stage");
-        eng::EngineConfig cfg = test::HeadlessConfig(mounts);
-        cfg.firstScene = "CourseStage";
-        Boot(std::move(cfg));
+        Boot(test::CourseStageConfig());
         Frames(1);  // the level table loads
         stage = eng::FindObjectOfType<StageManager>();
         group = eng::FindObjectOfType<PlayerGroup>();
