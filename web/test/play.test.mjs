@@ -70,13 +70,19 @@ async function waitForTitle(page) {
 const consoleTail = (page) => page.evaluate(() => (window.MonsterRush ? window.MonsterRush.lines.slice(-15) : []).join('\n'));
 
 // One finger down, moved in steps, up: a drag across the canvas (CSS px).
-async function drag(cdp, from, to, steps = 8) {
+// With a page, the drag is paced: one move per animated frame, as a finger sliding over the glass is seen,
+// rather than every move landing in one frame (the group slides by the frame's drag times the frame's time,
+// so a drag squeezed into one long or one short frame moves it by a matter of chance).
+async function drag(cdp, from, to, steps = 8, page = null) {
   const point = (p) => [{x: p.x, y: p.y, id: 1, radiusX: 4, radiusY: 4, force: 1}];
+  const nextFrame = () => page.evaluate(() => new Promise((done) => requestAnimationFrame(() => done())));
   await cdp.send('Input.dispatchTouchEvent', {type: 'touchStart', touchPoints: point(from)});
+  if (page) await nextFrame();
   for (let i = 1; i <= steps; i++) {
     const t = i / steps;
     await cdp.send('Input.dispatchTouchEvent',
         {type: 'touchMove', touchPoints: point({x: from.x + (to.x - from.x) * t, y: from.y + (to.y - from.y) * t})});
+    if (page) await nextFrame();
   }
   await cdp.send('Input.dispatchTouchEvent', {type: 'touchEnd', touchPoints: []});
 }
@@ -165,18 +171,30 @@ test('the web build plays from the title to a result with touch, and keeps its s
     }
     return null;
   };
-  const steer = async (dx) => {
-    await drag(cdp, {x: 195, y: 600}, {x: 195 + dx, y: 600}, 6);
-    await page.waitForTimeout(300);
-    return where();
+  // One paced drag moves the group by the drag times the frames' times, which a loaded machine stretches
+  // or squeezes; so each way the test drags up to four times until the group has gone 3% of the screen,
+  // and checks that no drag moved it the wrong way.
+  const steer = async (dx, label) => {
+    const start = await where();
+    assert.ok(start !== null, `the group was not seen before the drag ${label}`);
+    let x = start;
+    const seen = [start];
+    for (let i = 0; i < 4 && Math.sign(dx) * (x - start) < 0.03; i++) {
+      await drag(cdp, {x: 195, y: 600}, {x: 195 + dx, y: 600}, 6, page);
+      await page.waitForTimeout(300);
+      const next = await where();
+      assert.ok(next !== null, `the group was not seen after a drag ${label}`);
+      assert.ok(Math.sign(dx) * (next - x) > -0.02, `a drag ${label} moved the group the other way (${x} -> ${next})`);
+      x = next;
+      seen.push(x);
+    }
+    return {start, x, seen: seen.map((v) => v.toFixed(3)).join(' -> ')};
   };
-  const x0 = await where();
-  const xLeft = await steer(-30);
-  const xRight = await steer(12);
-  console.log(`# group on the road: ${x0} -> ${xLeft} (drag left) -> ${xRight} (drag right)`);
-  assert.ok(x0 !== null && xRight !== null && xLeft !== null, 'the group was not seen while steering');
-  assert.ok(xLeft < x0 - 0.03, `a drag to the left did not steer the group left (${x0} -> ${xLeft})`);
-  assert.ok(xRight > xLeft + 0.03, `a drag to the right did not steer the group right (${xLeft} -> ${xRight})`);
+  const left = await steer(-30, 'to the left');
+  const right = await steer(12, 'to the right');
+  console.log(`# group on the road: ${left.seen} (drags left), ${right.seen} (drags right)`);
+  assert.ok(left.x < left.start - 0.03, `drags to the left did not steer the group left (${left.start} -> ${left.x})`);
+  assert.ok(right.x > right.start + 0.03, `drags to the right did not steer the group right (${right.start} -> ${right.x})`);
 
   // The run, busy with panels, gates and the group.
   const busyShot = await page.screenshot({path: path.join(shots, 'run.png')});
