@@ -1,6 +1,7 @@
 // Animation and camera rig costs: hundreds of animated monster models (five parts each, cross-fading
 // between looping and one-shot motions), and a camera brain blending between noisy virtual cameras.
 // Reports the cost per animator and the heap allocations per steady-state frame (expected: 0).
+#include "bench/BenchMain.h"
 #include "engine/anim/AnimationClip.h"
 #include "engine/anim/AnimationSystem.h"
 #include "engine/anim/Animator.h"
@@ -148,4 +149,4 @@ BENCHMARK(BM_CameraRig)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+MR_BENCHMARK_MAIN()

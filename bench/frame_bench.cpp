@@ -1,5 +1,6 @@
 // The engine's frame loop: 10,000 components stepped per frame (Update + LateUpdate + FixedUpdate on
 // some), reporting the cost per component step.
+#include "bench/BenchMain.h"
 #include "engine/core/Engine.h"
 #include "engine/core/World.h"
 
@@ -61,4 +62,4 @@ BENCHMARK(BM_FrameLoop)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+MR_BENCHMARK_MAIN()

@@ -2,6 +2,7 @@
 // through the road's triggers (150 panel boxes, 30 enemy search spheres), with every trigger message
 // delivered to a component on both sides. Reports the cost of one fixed step (transform sync, Bullet's
 // step, contact collection and dispatch) and the touching pairs per step.
+#include "bench/BenchMain.h"
 #include "engine/core/Engine.h"
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
@@ -157,4 +158,4 @@ BENCHMARK(BM_PhysicsStep)
 
 }  // namespace
 
-BENCHMARK_MAIN();
+MR_BENCHMARK_MAIN()

@@ -2,6 +2,7 @@
 // frame built for the null device of headless runs (collect, cull, sort, batch into one instanced
 // draw), and the same frame submitted to OpenGL ES with the offscreen driver (Mesa llvmpipe), where the
 // measured time also holds the driver's share of the submission.
+#include "bench/BenchMain.h"
 #include "engine/core/Engine.h"
 #include "engine/core/World.h"
 #include "engine/platform/Screen.h"
@@ -122,4 +123,4 @@ BENCHMARK(BM_Frame300BoxesHeadless)->Arg(300)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+MR_BENCHMARK_MAIN()

@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/platform/FrameLoop.h"
+#include "engine/platform/HugePages.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/Window.h"
 #include "engine/render/RenderSystem.h"
@@ -63,6 +64,7 @@ bool PlaytestEveryStage(const eng::EngineConfig& config) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    eng::RelaunchWithHugePages(argv);
     ProgramOptions options;
     if (int status = options.Parse(argc, argv); status >= 0) return status;
 
