@@ -389,7 +389,7 @@ void BM_CrowdFrame(benchmark::State& state) {
     }
     Samples samples;
     samples.seconds.reserve(kFramesPerRepetition);
-    double units = 0, fireballs = 0;
+    double units = 0, fireballs = 0, pairs = 0;
     int64_t allocations = 0, worst = 0, frames = 0, allocatingFrames = 0;
     for (auto _ : state) {
         if (scene->Maintain()) scene->engine->Step();
@@ -408,6 +408,7 @@ void BM_CrowdFrame(benchmark::State& state) {
         allocations += a;
         worst = std::max(worst, a);
         allocatingFrames += a > 0;
+        pairs += static_cast<double>(scene->physics->touchingPairCount());
         ++frames;
     }
     samples.Report(state);
@@ -417,6 +418,8 @@ void BM_CrowdFrame(benchmark::State& state) {
     state.counters["drawCalls"] = stats.drawCalls;
     state.counters["renderers"] = stats.renderers + stats.culled;
     state.counters["views"] = stats.views;
+    // Touching collider pairs after the frame's last step: the load of the contact messages.
+    state.counters["pairs"] = pairs / static_cast<double>(std::max<int64_t>(frames, 1));
     state.counters["allocs/frame"] = static_cast<double>(allocations) / static_cast<double>(std::max<int64_t>(frames, 1));
     state.counters["allocs_max"] = static_cast<double>(worst);
     state.counters["allocating_frames"] = static_cast<double>(allocatingFrames);

@@ -11,6 +11,7 @@
 #include "engine/physics/CrowdBroadphase.h"
 #include "engine/physics/PhysicsSettings.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/TriggerDispatcher.h"
 #include "engine/resources/Resources.h"
 
 #include <btBulletDynamicsCommon.h>
@@ -214,7 +215,7 @@ PhysicsWorld::PhysicsWorld(Engine& engine) : m_Engine(engine) {
     info.m_defaultMaxPersistentManifoldPoolSize = 8192;
     info.m_defaultMaxCollisionAlgorithmPoolSize = 8192;
     m_Config = std::make_unique<btDefaultCollisionConfiguration>(info);
-    m_Dispatcher = std::make_unique<btCollisionDispatcher>(m_Config.get());
+    m_Dispatcher = std::make_unique<TriggerDispatcher>(m_Config.get());
     m_Broadphase = std::make_unique<CrowdBroadphase>(kKinematicBody);
     m_Solver = std::make_unique<btSequentialImpulseConstraintSolver>();
     m_World = std::make_unique<btDiscreteDynamicsWorld>(m_Dispatcher.get(), m_Broadphase.get(),
@@ -774,10 +775,37 @@ void PhysicsWorld::FixedStep() {
         rb->m_HasMovePosition = rb->m_HasMoveRotation = false;
     }
     SyncTransforms();
+    m_Dispatcher->ClearTriggerOverlaps();
     m_World->stepSimulation(dt, 0, dt);
     WriteBack();
     CollectContacts();
     Dispatch();
+}
+
+void PhysicsWorld::AddContact(ColliderProxy* c0, ColliderProxy* c1, const btManifoldPoint* pt, uint32_t& seq) {
+    if (!c0 || !c1 || c0 == c1 || !c0->collider || !c1->collider) return;
+    const bool trigger = c0->trigger || c1->trigger;
+    if (pt && pt->getDistance() > (trigger ? 0.0f : kSolidContactOffset)) return;
+    const bool swap = c1->id < c0->id;
+    Contact ct;
+    ct.a = swap ? c1 : c0;
+    ct.b = swap ? c0 : c1;
+    ct.key = (static_cast<uint64_t>(static_cast<uint32_t>(ct.a->id)) << 32) | static_cast<uint32_t>(ct.b->id);
+    ct.seq = seq++;
+    ct.trigger = trigger;
+    if (pt) {
+        const Vector3 normalOnB = FromBt(pt->m_normalWorldOnB);  // points from o1 towards o0
+        ct.normal = swap ? -normalOnB : normalOnB;
+        ct.point = FromBt((pt->getPositionWorldOnA() + pt->getPositionWorldOnB()) * 0.5f);
+        ct.separation = pt->getDistance();
+        ct.impulse = pt->getAppliedImpulse();
+    } else {  // an overlap found by the trigger test: no point (trigger messages carry none)
+        ct.normal = Vector3(0.0f);
+        ct.point = Vector3(0.0f);
+        ct.separation = 0.0f;
+        ct.impulse = 0.0f;
+    }
+    m_Contacts.push_back(ct);
 }
 
 void PhysicsWorld::CollectContacts() {
@@ -792,29 +820,14 @@ void PhysicsWorld::CollectContacts() {
         const btCollisionObject* o1 = m->getBody1();
         for (int j = 0; j < n; ++j) {
             const btManifoldPoint& pt = m->getContactPoint(j);
-            ColliderProxy* c0 = ColliderOf(o0, pt.m_index0);
-            ColliderProxy* c1 = ColliderOf(o1, pt.m_index1);
-            if (!c0 || !c1 || c0 == c1 || !c0->collider || !c1->collider) continue;
-            const bool trigger = c0->trigger || c1->trigger;
-            if (pt.getDistance() > (trigger ? 0.0f : kSolidContactOffset)) continue;
-            const bool swap = c1->id < c0->id;
-            Contact ct;
-            ct.a = swap ? c1 : c0;
-            ct.b = swap ? c0 : c1;
-            ct.key = (static_cast<uint64_t>(static_cast<uint32_t>(ct.a->id)) << 32) |
-                     static_cast<uint32_t>(ct.b->id);
-            ct.seq = seq++;
-            ct.trigger = trigger;
-            const Vector3 normalOnB = FromBt(pt.m_normalWorldOnB);  // points from o1 towards o0
-            ct.normal = swap ? -normalOnB : normalOnB;
-            ct.point = FromBt((pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f);
-            ct.separation = pt.getDistance();
-            ct.impulse = pt.getAppliedImpulse();
-            m_Contacts.push_back(ct);
+            AddContact(ColliderOf(o0, pt.m_index0), ColliderOf(o1, pt.m_index1), &pt, seq);
         }
         // Overlap tests start afresh each step, so a stale cached point never keeps a trigger pair alive.
         if (!o0->hasContactResponse() || !o1->hasContactResponse()) m->clearManifold();
     }
+    // Trigger pairs of simple shapes were answered without manifolds (never compound shapes).
+    for (const auto& [o0, o1] : m_Dispatcher->triggerOverlaps())
+        AddContact(ColliderOf(o0, -1), ColliderOf(o1, -1), nullptr, seq);
     std::sort(m_Contacts.begin(), m_Contacts.end(), [](const Contact& x, const Contact& y) {
         return x.key != y.key ? x.key < y.key : x.seq < y.seq;
     });

@@ -25,7 +25,7 @@
 #include <vector>
 
 class btBroadphaseInterface;
-class btCollisionDispatcher;
+class btManifoldPoint;
 class btCollisionObject;
 class btDefaultCollisionConfiguration;
 class btDiscreteDynamicsWorld;
@@ -38,6 +38,7 @@ class Collider;
 class Engine;
 class PhysicsSettings;
 class Rigidbody;
+class TriggerDispatcher;
 struct BodyProxy;
 struct ColliderProxy;
 
@@ -112,6 +113,7 @@ private:
     void AddColliderToWorld(ColliderProxy* c);
     void WriteBack();
     void CollectContacts();
+    void AddContact(ColliderProxy* c0, ColliderProxy* c1, const btManifoldPoint* point, uint32_t& seq);
     void Dispatch();
     bool ShouldPair(const btCollisionObject* a, const btCollisionObject* b) const;
     ColliderProxy* ColliderOf(const btCollisionObject* o, int childIndex) const;
@@ -121,7 +123,7 @@ private:
 
     Engine& m_Engine;
     std::unique_ptr<btDefaultCollisionConfiguration> m_Config;
-    std::unique_ptr<btCollisionDispatcher> m_Dispatcher;
+    std::unique_ptr<TriggerDispatcher> m_Dispatcher;
     std::unique_ptr<btBroadphaseInterface> m_Broadphase;
     std::unique_ptr<btSequentialImpulseConstraintSolver> m_Solver;
     std::unique_ptr<btDiscreteDynamicsWorld> m_World;

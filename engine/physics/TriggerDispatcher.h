@@ -1,0 +1,43 @@
+#pragma once
+// eng::TriggerDispatcher: Bullet's collision dispatcher with a quicker path for trigger pairs (internal
+// to engine/physics). A trigger only needs to know whether two shapes overlap, not where or how deep, so
+// a pair where one side has no contact response (a trigger) and both shapes are spheres, capsules or
+// boxes (as long as one of them is a sphere) is answered by an exact closed-form test, without Bullet's
+// general convex algorithm, contact manifold and contact points. Overlapping pairs are listed for the
+// step (`triggerOverlaps()`, cleared by the owner before each step); every other pair goes through
+// Bullet's usual narrowphase.
+//
+// The closed-form tests use Bullet's own shapes exactly: a sphere of its radius, a capsule as a segment
+// along its up axis with its radius, a box as its inner box (half extents less the margin) rounded by
+// the margin. Shapes are overlapping when the distance between them is at most zero, as the trigger
+// contacts read from Bullet's manifolds are.
+#include <btBulletCollisionCommon.h>
+
+#include <utility>
+#include <vector>
+
+namespace eng {
+
+class TriggerDispatcher : public btCollisionDispatcher {
+public:
+    explicit TriggerDispatcher(btCollisionConfiguration* config);
+
+    // The pairs answered by the quick path that overlapped since the last clear.
+    const std::vector<std::pair<const btCollisionObject*, const btCollisionObject*>>& triggerOverlaps() const {
+        return m_Overlaps;
+    }
+    void ClearTriggerOverlaps() { m_Overlaps.clear(); }
+
+    // Whether the quick path answers this pair of shapes; when it does, `overlapping` says whether they
+    // overlap at the given poses.
+    static bool TestOverlap(const btCollisionShape& a, const btTransform& poseA, const btCollisionShape& b,
+                            const btTransform& poseB, bool& overlapping);
+
+private:
+    static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                             const btDispatcherInfo& info);
+
+    std::vector<std::pair<const btCollisionObject*, const btCollisionObject*>> m_Overlaps;
+};
+
+}  // namespace eng
