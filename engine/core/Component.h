@@ -26,8 +26,14 @@ class Component : public Object {
         kUpdate = 1u << 0,
         kFixedUpdate = 1u << 1,
         kLateUpdate = 1u << 2,
-        kTriggerMessages = 1u << 3,    // overrides one of OnTriggerEnter/Stay/Exit
-        kCollisionMessages = 1u << 4,  // overrides one of OnCollisionEnter/Stay/Exit
+        kTriggerEnter = 1u << 3,
+        kTriggerStay = 1u << 4,
+        kTriggerExit = 1u << 5,
+        kCollisionEnter = 1u << 6,
+        kCollisionStay = 1u << 7,
+        kCollisionExit = 1u << 8,
+        kTriggerMessages = kTriggerEnter | kTriggerStay | kTriggerExit,
+        kCollisionMessages = kCollisionEnter | kCollisionStay | kCollisionExit,
     };
 
     Component();
@@ -108,14 +114,18 @@ constexpr uint32_t ComponentCallbackMask() {
         m |= Component::kFixedUpdate;
     if constexpr (!std::is_same_v<decltype(&C::LateUpdate), decltype(&Component::LateUpdate)>)
         m |= Component::kLateUpdate;
-    if constexpr (!std::is_same_v<decltype(&C::OnTriggerEnter), decltype(&Component::OnTriggerEnter)> ||
-                  !std::is_same_v<decltype(&C::OnTriggerStay), decltype(&Component::OnTriggerStay)> ||
-                  !std::is_same_v<decltype(&C::OnTriggerExit), decltype(&Component::OnTriggerExit)>)
-        m |= Component::kTriggerMessages;
-    if constexpr (!std::is_same_v<decltype(&C::OnCollisionEnter), decltype(&Component::OnCollisionEnter)> ||
-                  !std::is_same_v<decltype(&C::OnCollisionStay), decltype(&Component::OnCollisionStay)> ||
-                  !std::is_same_v<decltype(&C::OnCollisionExit), decltype(&Component::OnCollisionExit)>)
-        m |= Component::kCollisionMessages;
+    if constexpr (!std::is_same_v<decltype(&C::OnTriggerEnter), decltype(&Component::OnTriggerEnter)>)
+        m |= Component::kTriggerEnter;
+    if constexpr (!std::is_same_v<decltype(&C::OnTriggerStay), decltype(&Component::OnTriggerStay)>)
+        m |= Component::kTriggerStay;
+    if constexpr (!std::is_same_v<decltype(&C::OnTriggerExit), decltype(&Component::OnTriggerExit)>)
+        m |= Component::kTriggerExit;
+    if constexpr (!std::is_same_v<decltype(&C::OnCollisionEnter), decltype(&Component::OnCollisionEnter)>)
+        m |= Component::kCollisionEnter;
+    if constexpr (!std::is_same_v<decltype(&C::OnCollisionStay), decltype(&Component::OnCollisionStay)>)
+        m |= Component::kCollisionStay;
+    if constexpr (!std::is_same_v<decltype(&C::OnCollisionExit), decltype(&Component::OnCollisionExit)>)
+        m |= Component::kCollisionExit;
     return m;
 }
 

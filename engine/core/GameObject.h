@@ -39,6 +39,8 @@ class GameObject final : public Object {
     bool CompareTag(std::string_view tag) const { return m_Tag == tag; }
 
     const std::vector<Component*>& components() const { return m_ComponentList; }
+    // The engine steps and messages some component of this object handles (Component::Callback bits).
+    uint32_t componentCallbacks() const { return m_ComponentCallbacks; }
 
     template <class T>
     T* GetComponent() const {
@@ -105,6 +107,7 @@ private:
     Transform* m_Transform = nullptr;
     std::vector<std::unique_ptr<Component>> m_Components;  // owned, in creation order
     std::vector<Component*> m_ComponentList;               // same order, for iteration
+    uint32_t m_ComponentCallbacks = 0;                     // union of the components' callbacks
     Scene* m_Scene = nullptr;  // the scene of a root object; children follow their root
     size_t m_WorldIndex = 0;   // place in the world's object list
     bool m_ActiveSelf = true;

@@ -92,6 +92,7 @@ Component* World::AttachComponent(GameObject* go, std::unique_ptr<Component> c, 
     comp->m_Order = ++m_NextOrder;
     go->m_Components.push_back(std::move(c));
     go->m_ComponentList.push_back(comp);
+    go->m_ComponentCallbacks |= callbacks;
     auto add = [&](List l) {
         comp->m_Slot[l] = static_cast<int32_t>(m_Lists[l].size());
         m_Lists[l].push_back(comp);
@@ -353,6 +354,9 @@ void World::DestroyComponentNow(Component* c, bool) {
     RemoveFromLists(c);
     auto& list = go->m_ComponentList;
     list.erase(std::find(list.begin(), list.end(), c));
+    go->m_ComponentCallbacks = 0;
+    for (const Component* other : list)
+        go->m_ComponentCallbacks |= other->m_Callbacks;
     auto& owned = go->m_Components;
     auto it = std::find_if(owned.begin(), owned.end(), [c](const auto& p) { return p.get() == c; });
     c->handle()->object = nullptr;

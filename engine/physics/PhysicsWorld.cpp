@@ -862,6 +862,7 @@ enum class Message { Enter, Stay, Exit };
 template <class Fn>
 bool SendToObject(GameObject* go, uint32_t kind, const ColliderProxy* self, uint32_t selfSerial,
                   const ColliderProxy* other, uint32_t otherSerial, Fn&& fn) {
+    if (!(go->componentCallbacks() & kind)) return true;  // nobody here listens
     for (size_t i = 0;; ++i) {
         if (self->serial != selfSerial || other->serial != otherSerial) return false;
         const std::vector<Component*>& list = go->components();
@@ -927,7 +928,10 @@ void PhysicsWorld::Dispatch() {
                 const ColliderProxy* self = side == 0 ? p.a : p.b;
                 const ColliderProxy* other = side == 0 ? p.b : p.a;
                 Collider* otherCollider = other->collider;
-                SendToSide(Component::kTriggerMessages, self, side == 0 ? p.serialA : p.serialB, other,
+                const uint32_t kind = msg == Message::Enter  ? Component::kTriggerEnter
+                                      : msg == Message::Stay ? Component::kTriggerStay
+                                                             : Component::kTriggerExit;
+                SendToSide(kind, self, side == 0 ? p.serialA : p.serialB, other,
                            side == 0 ? p.serialB : p.serialA, [&](Component* comp) {
                                if (msg == Message::Enter)
                                    comp->OnTriggerEnter(otherCollider);
@@ -946,7 +950,10 @@ void PhysicsWorld::Dispatch() {
             if (msg == Message::Exit) col.contactCount = 0;
             const ColliderProxy* self = side == 0 ? p.a : p.b;
             const ColliderProxy* other = side == 0 ? p.b : p.a;
-            SendToSide(Component::kCollisionMessages, self, side == 0 ? p.serialA : p.serialB, other,
+            const uint32_t kind = msg == Message::Enter  ? Component::kCollisionEnter
+                                  : msg == Message::Stay ? Component::kCollisionStay
+                                                         : Component::kCollisionExit;
+            SendToSide(kind, self, side == 0 ? p.serialA : p.serialB, other,
                        side == 0 ? p.serialB : p.serialA, [&](Component* comp) {
                            if (msg == Message::Enter)
                                comp->OnCollisionEnter(col);

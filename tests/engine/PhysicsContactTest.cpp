@@ -47,6 +47,14 @@ class ContactProbe : public eng::Component {
 };
 MR_DEFINE_TYPE(ContactProbe)
 
+// Listens to trigger entries only.
+class EnterProbe : public eng::Component {
+    MR_TYPE(EnterProbe, eng::Component)
+    void OnTriggerEnter(eng::Collider* other) override { entered.push_back(other->gameObject()->name()); }
+    std::vector<std::string> entered;
+};
+MR_DEFINE_TYPE(EnterProbe)
+
 using Log = std::vector<std::string>;
 
 class PhysicsContactTest : public test::EngineTest {
@@ -426,6 +434,43 @@ TEST(PhysicsSettingsTest, TheSettingsAssetSetsGravityAndIgnoredLayers) {
     EXPECT_TRUE(eng::Physics::GetIgnoreLayerCollision(3, 4));
     EXPECT_TRUE(eng::Physics::GetIgnoreLayerCollision(4, 3));
     EXPECT_FALSE(eng::Physics::GetIgnoreLayerCollision(3, 3));
+}
+
+}  // namespace
+
+namespace {
+
+// Messages go only to components that handle them, and an object's listeners follow its components as
+// they come and go during play.
+TEST_F(PhysicsContactTest, EachMessageReachesTheComponentsThatHandleItAsTheyComeAndGo) {
+    EXPECT_EQ(EnterProbe::StaticType().callbacks(), eng::Component::kTriggerEnter);
+    EXPECT_EQ(ContactProbe::StaticType().callbacks(),
+              eng::Component::kTriggerMessages | eng::Component::kCollisionMessages);
+
+    GameObject* zone = GameObject::Create("Zone");
+    zone->AddComponent<eng::SphereCollider>()->SetRadius(1.0f);
+    zone->GetComponent<eng::SphereCollider>()->SetIsTrigger(true);
+    auto* enter = zone->AddComponent<EnterProbe>();
+    EXPECT_EQ(zone->componentCallbacks() & eng::Component::kTriggerMessages, eng::Component::kTriggerEnter);
+    GameObject* mover = Ball("Mover", Vector3(0, 0, 0), 0.5f, false);
+    Body(mover, true);
+    Step();
+    EXPECT_EQ(enter->entered, std::vector<std::string>{"Mover"});
+
+    // A listener to every message joins the zone while the pair touches: it hears the stay.
+    auto* all = zone->AddComponent<ContactProbe>();
+    Step();
+    EXPECT_EQ(all->TakeLog(), Log{"TriggerStay:Mover"});
+
+    // It leaves again; the entry listener still hears the next touch.
+    eng::Object::Destroy(all);
+    Step();
+    EXPECT_EQ(zone->componentCallbacks() & eng::Component::kTriggerMessages, eng::Component::kTriggerEnter);
+    mover->transform()->SetPosition(Vector3(10, 0, 0));
+    Step();
+    mover->transform()->SetPosition(Vector3(0, 0, 0));
+    Step();
+    EXPECT_EQ(enter->entered, (std::vector<std::string>{"Mover", "Mover"}));
 }
 
 }  // namespace
