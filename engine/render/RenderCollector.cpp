@@ -11,14 +11,15 @@
 namespace eng {
 
 Bounds TransformBounds(const Bounds& local, const Matrix4x4& m) {
-    Vector3 c = Vector3(m * Vector4(local.center, 1.0f));
-    Vector3 e(0.0f);
-    for (int i = 0; i < 3; ++i)
-        for (int j = 0; j < 3; ++j)
-            e[i] += std::fabs(m[j][i]) * local.extents[j];
+    // The centre as the matrix would move the point (the same sums, in the same order, as glm's
+    // matrix × vector with w = 1), without the fourth row; the extents as the sum of the axes' reach.
+    const Vector3& c = local.center;
+    const Vector3& e = local.extents;
     Bounds b;
-    b.center = c;
-    b.extents = e;
+    for (int i = 0; i < 3; ++i) {
+        b.center[i] = (m[0][i] * c.x + m[1][i] * c.y) + (m[2][i] * c.z + m[3][i]);
+        b.extents[i] = std::fabs(m[0][i]) * e.x + std::fabs(m[1][i]) * e.y + std::fabs(m[2][i]) * e.z;
+    }
     return b;
 }
 
