@@ -20,8 +20,9 @@ Value Sample(const std::vector<Key>& keys, float t, GradientMode mode, Value fal
     if (t >= keys.back().time) return get(keys.back());
 
     // keys.front().time < t < keys.back().time: right is the first key later than t, left the one before.
-    auto right =
-        std::upper_bound(keys.begin(), keys.end(), t, [](float time, const Key& k) { return time < k.time; });
+    // A gradient has a handful of keys: a forward scan finds it sooner than a binary search.
+    auto right = keys.begin() + 1;
+    while (right + 1 != keys.end() && !(t < right->time)) ++right;
     auto left = right - 1;
     if (mode == GradientMode::Fixed) return left->time == t ? get(*left) : get(*right);
 

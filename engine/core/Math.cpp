@@ -154,7 +154,10 @@ Color Color::Lerp(const Color& a, const Color& b, float t) {
 
 namespace {
 uint8_t ToByte(float v) {
-    return static_cast<uint8_t>(std::nearbyint(Mathf::Clamp01(v) * 255.0f));
+    // Rounded to the nearest byte, halves to even (as nearbyint in the default rounding mode): adding
+    // and taking away 2^23 leaves a float of 0..255 with no fraction bits, so the sum rounds it.
+    const float x = Mathf::Clamp01(v) * 255.0f;
+    return static_cast<uint8_t>((x + 0x1p23f) - 0x1p23f);
 }
 }  // namespace
 

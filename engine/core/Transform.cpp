@@ -111,12 +111,8 @@ void Transform::EnsureWorld() const {
 
 void Transform::UpdateWorld() const {
     if (!m_Dirty) return;
-    if (m_Parent) {
-        m_Parent->UpdateWorld();
-        m_WorldRotation = glm::normalize(m_Parent->m_WorldRotation * m_LocalRotation);
-    } else {
-        m_WorldRotation = m_LocalRotation;
-    }
+    if (m_Parent) m_Parent->UpdateWorld();
+    m_RotationStale = true;  // most parts are drawn, never asked their rotation: made when asked
     // translate × rotate × scale, composed directly: rotation columns scaled, position as the last.
     const Matrix4x4 r = glm::mat4_cast(m_LocalRotation);
     Matrix4x4 local;
@@ -153,6 +149,10 @@ Vector3 Transform::position() const {
 }
 Quaternion Transform::rotation() const {
     EnsureWorld();
+    if (m_RotationStale) {
+        m_WorldRotation = m_Parent ? glm::normalize(m_Parent->rotation() * m_LocalRotation) : m_LocalRotation;
+        m_RotationStale = false;
+    }
     return m_WorldRotation;
 }
 const Matrix4x4& Transform::localToWorldMatrix() const {

@@ -143,6 +143,7 @@ private:
     mutable Matrix4x4 m_LocalToWorld{1.0f};
     mutable Vector3 m_WorldPosition{0.0f};
     mutable Quaternion m_WorldRotation{1, 0, 0, 0};
+    mutable bool m_RotationStale = true;  // m_WorldRotation is made again when next asked
 };
 
 }  // namespace eng

@@ -46,13 +46,17 @@ RenderCollector::RenderCollector(FrameData& frame, std::vector<DrawItem>& items,
     m_Planes[3] = row3 - row1;
     m_Planes[4] = row3 + row2;
     m_Planes[5] = row3 - row2;
+    for (int i = 0; i < 6; ++i)
+        m_PlaneReach[i] = glm::abs(Vector3(m_Planes[i]));
 }
 
 bool RenderCollector::IsVisible(const Bounds& b) const {
-    for (const Vector4& p : m_Planes) {
-        Vector3 n(p);
-        float r = b.extents.x * std::fabs(n.x) + b.extents.y * std::fabs(n.y) + b.extents.z * std::fabs(n.z);
-        if (glm::dot(n, b.center) + p.w + r < 0.0f) return false;
+    for (int i = 0; i < 6; ++i) {
+        const Vector4& p = m_Planes[i];
+        const Vector3& a = m_PlaneReach[i];
+        float r = b.extents.x * a.x + b.extents.y * a.y + b.extents.z * a.z;
+        float d = (p.x * b.center.x + p.y * b.center.y) + p.z * b.center.z;
+        if (d + p.w + r < 0.0f) return false;
     }
     return true;
 }
@@ -121,11 +125,17 @@ DynamicVertex* RenderCollector::AllocateQuads(int quads, uint32_t& firstIndex) {
     uint32_t base = static_cast<uint32_t>(m_Frame.vertices.size());
     firstIndex = static_cast<uint32_t>(m_Frame.indices.size());
     m_Frame.vertices.resize(m_Frame.vertices.size() + static_cast<size_t>(quads) * 4);
-    m_Frame.indices.reserve(m_Frame.indices.size() + static_cast<size_t>(quads) * 6);
-    for (int q = 0; q < quads; ++q) {
+    m_Frame.indices.resize(m_Frame.indices.size() + static_cast<size_t>(quads) * 6);
+    uint32_t* out = m_Frame.indices.data() + firstIndex;
+    for (int q = 0; q < quads; ++q, out += 6) {
         uint32_t v = base + static_cast<uint32_t>(q) * 4;
         // Corners: 0 bottom-left, 1 top-left, 2 top-right, 3 bottom-right (clockwise seen from the front).
-        m_Frame.indices.insert(m_Frame.indices.end(), {v, v + 1, v + 2, v, v + 2, v + 3});
+        out[0] = v;
+        out[1] = v + 1;
+        out[2] = v + 2;
+        out[3] = v;
+        out[4] = v + 2;
+        out[5] = v + 3;
     }
     return m_Frame.vertices.data() + base;
 }

@@ -88,6 +88,7 @@ private:
     Vector3 m_CameraPosition;
     Vector3 m_Right, m_Up, m_Forward;
     Vector4 m_Planes[6];
+    Vector3 m_PlaneReach[6];  // the planes' normals, each component made positive
 };
 
 }  // namespace eng

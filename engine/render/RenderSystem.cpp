@@ -397,7 +397,7 @@ void RenderSystem::BuildBatches(ViewPass& pass, std::vector<DrawItem>& items) {
         m_Order[i] = MakeSortKey(items[i], static_cast<uint32_t>(i));
     // Two integers per draw: the order is the packed keys' (submission order last, so the result is
     // what a stable sort would give, without its temporary buffer: frames allocate nothing once warm).
-    std::sort(m_Order.begin(), m_Order.end());
+    m_Sorter.Sort(m_Order);
 
     GroupAdditiveRuns(items);
 

@@ -11,6 +11,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/core/Subsystem.h"
+#include "engine/render/GroupedSort.h"
 #include "engine/render/RenderCollector.h"
 #include "engine/render/RenderDevice.h"
 #include "engine/render/RenderFrame.h"
@@ -137,6 +138,7 @@ private:
     std::vector<Camera*> m_CameraOrder;
     std::vector<DrawItem> m_Items;
     std::vector<SortKey> m_Order;
+    GroupedSort<SortKey> m_Sorter;
     FrameData m_Frame;
     FrameStats m_Stats;
     LightingSettings m_Lighting;

@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/Screen.h"
 #include "engine/render/BlobShadow.h"
+#include "engine/render/GroupedSort.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/Material.h"
@@ -22,8 +23,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <random>
 
 namespace {
 
@@ -307,6 +310,42 @@ TEST_F(RenderSceneTest, TransparentDrawsGoBackToFrontAfterOpaqueOnes) {
     EXPECT_EQ(f.batches[0].material, material.get());
     EXPECT_EQ(f.batches[1].material, glass2.get()) << "the far one first";
     EXPECT_EQ(f.batches[2].material, glass.get());
+}
+
+// The frame's draw order comes from a sort that groups keys by their first integer; it must give
+// std::sort's order whatever the mix of groups, and keep doing so as its tables are reused and grow.
+TEST(GroupedSortTest, GivesTheOrderOfAFullSortForAnyMixOfGroups) {
+    struct Key {
+        uint64_t primary, secondary;
+        bool operator<(const Key& o) const {
+            return primary != o.primary ? primary < o.primary : secondary < o.secondary;
+        }
+        bool operator==(const Key& o) const { return primary == o.primary && secondary == o.secondary; }
+    };
+    struct Case {
+        size_t count;
+        uint64_t primaries;  // how many distinct first integers (0: every key its own)
+        bool blendedLike;    // first integers with low bits all zero (queue and order only)
+    };
+    const Case cases[] = {{10, 3, false},    {63, 2, false},  {64, 1, false},   {300, 40, false},
+                          {2600, 120, false}, {2600, 0, false}, {5000, 7, true}, {700, 700, false},
+                          {100, 5, true}};
+    eng::GroupedSort<Key> sorter;  // one sorter for every case: its tables are reused and regrown
+    std::mt19937_64 rng(7);
+    for (int round = 0; round < 3; ++round) {
+        for (const Case& c : cases) {
+            std::vector<uint64_t> firsts;
+            for (uint64_t i = 0; i < (c.primaries ? c.primaries : c.count); ++i)
+                firsts.push_back(c.blendedLike ? (rng() & 0xFFFF) << 48 | (rng() & 0xFF) << 16 : rng());
+            std::vector<Key> keys;
+            for (size_t i = 0; i < c.count; ++i)
+                keys.push_back({firsts[rng() % firsts.size()], (rng() % 50) << 32 | i});
+            std::vector<Key> expected = keys;
+            std::sort(expected.begin(), expected.end());
+            sorter.Sort(keys);
+            EXPECT_EQ(keys, expected) << c.count << " keys, " << c.primaries << " groups, round " << round;
+        }
+    }
 }
 
 TEST_F(RenderSceneTest, DisabledAndDestroyedRenderersAreNotDrawn) {
