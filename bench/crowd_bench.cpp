@@ -176,7 +176,7 @@ std::vector<std::string> Mounts(const std::string& overlay) {
 // The running game with a crowd of `units`.
 class CrowdScene {
 public:
-    CrowdScene(int units, bool gl) : m_Units(units), m_Gl(gl) {
+    CrowdScene(int units, bool gl) : m_Units(units) {
         const std::string overlay = m_Scratch.path() + "/assets";
         WriteStageTable(overlay);
         if (gl) {
@@ -236,7 +236,6 @@ public:
 
     const std::string& error() const { return m_Error; }
     int units() const { return m_Units; }
-    bool gl() const { return m_Gl; }
 
     // The game manager is running the stage.
     static bool Running() {
@@ -329,18 +328,24 @@ public:
 private:
     Scratch m_Scratch;
     int m_Units;
-    bool m_Gl;
     std::string m_Error;
     std::unique_ptr<eng::Window> m_Window;
     std::mt19937 m_Random{7};
     int64_t m_Frame = 0;
 };
 
+// Which benchmark a scene is for: each starts from a scene of its own, as the one before leaves it in
+// its own state (the physics-only steps, with the game's steps off, would otherwise begin wherever the
+// whole frames left the enemies).
+enum class SceneUse { Frame, PhysicsOnly, RenderGl };
+
 // One scene at a time (one engine per program), kept across the repetitions of a benchmark.
 std::unique_ptr<CrowdScene> g_Scene;
-CrowdScene* SceneFor(int units, bool gl) {
-    if (g_Scene && (g_Scene->units() != units || g_Scene->gl() != gl)) g_Scene.reset();
-    if (!g_Scene) g_Scene = std::make_unique<CrowdScene>(units, gl);
+SceneUse g_SceneUse = SceneUse::Frame;
+CrowdScene* SceneFor(int units, SceneUse use) {
+    if (g_Scene && (g_Scene->units() != units || g_SceneUse != use)) g_Scene.reset();
+    if (!g_Scene) g_Scene = std::make_unique<CrowdScene>(units, use == SceneUse::RenderGl);
+    g_SceneUse = use;
     return g_Scene.get();
 }
 
@@ -382,7 +387,7 @@ void DumpBatchesIfAsked(const eng::RenderSystem& render) {
 }
 
 void BM_CrowdFrame(benchmark::State& state) {
-    CrowdScene* scene = SceneFor(static_cast<int>(state.range(0)), false);
+    CrowdScene* scene = SceneFor(static_cast<int>(state.range(0)), SceneUse::Frame);
     if (!scene->error().empty()) {
         state.SkipWithError(scene->error().c_str());
         return;
@@ -426,7 +431,7 @@ void BM_CrowdFrame(benchmark::State& state) {
 }
 
 void BM_CrowdPhysicsOnly(benchmark::State& state) {
-    CrowdScene* scene = SceneFor(static_cast<int>(state.range(0)), false);
+    CrowdScene* scene = SceneFor(static_cast<int>(state.range(0)), SceneUse::PhysicsOnly);
     if (!scene->error().empty()) {
         state.SkipWithError(scene->error().c_str());
         return;
@@ -457,7 +462,7 @@ void BM_CrowdPhysicsOnly(benchmark::State& state) {
 }
 
 void BM_CrowdRenderGl(benchmark::State& state) {
-    CrowdScene* scene = SceneFor(static_cast<int>(state.range(0)), true);
+    CrowdScene* scene = SceneFor(static_cast<int>(state.range(0)), SceneUse::RenderGl);
     if (!scene->error().empty()) {
         state.SkipWithError(scene->error().c_str());
         return;

@@ -1,3 +1,4 @@
+
 #include "engine/physics/CrowdBroadphase.h"
 
 #include <BulletCollision/BroadphaseCollision/btOverlappingPairCache.h>
@@ -76,15 +77,10 @@ void CrowdBroadphase::destroyProxy(btBroadphaseProxy* absProxy, btDispatcher* di
 }
 
 void CrowdBroadphase::setAabb(btBroadphaseProxy* absProxy, const btVector3& aabbMin, const btVector3& aabbMax,
-                              btDispatcher* dispatcher) {
+                              btDispatcher* /*dispatcher*/) {
     auto* proxy = static_cast<btDbvtProxy*>(absProxy);
     if (!IsCrowd(absProxy)) {
-        const btDbvtNode* leafBefore = proxy->leaf;
-        const btDbvtVolume volumeBefore = proxy->leaf->volume;
-        btDbvtBroadphase::setAabb(absProxy, aabbMin, aabbMax, dispatcher);
-        // The base tested the other two trees when the leaf changed; the crowd is ours to test.
-        if (proxy->leaf != leafBefore || NotEqual(volumeBefore, proxy->leaf->volume))
-            CollideWith(m_Crowd, proxy);
+        MoveOther(proxy, aabbMin, aabbMax);
         return;
     }
     btDbvtVolume box = btDbvtVolume::FromMM(aabbMin, aabbMax);
@@ -101,6 +97,57 @@ void CrowdBroadphase::setAabb(btBroadphaseProxy* absProxy, const btVector3& aabb
     m_needcleanup = true;
     CollideWith(m_sets[0], proxy);
     CollideWith(m_sets[1], proxy);
+}
+
+namespace {
+// The base's stage lists: doubly linked through links[0] (previous) and links[1] (next).
+void ListAppend(btDbvtProxy* item, btDbvtProxy*& list) {
+    item->links[0] = nullptr;
+    item->links[1] = list;
+    if (list) list->links[0] = item;
+    list = item;
+}
+void ListRemove(btDbvtProxy* item, btDbvtProxy*& list) {
+    if (item->links[0])
+        item->links[0]->links[1] = item->links[1];
+    else
+        list = item->links[1];
+    if (item->links[1]) item->links[1]->links[0] = item->links[0];
+}
+}  // namespace
+
+void CrowdBroadphase::MoveOther(btDbvtProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax) {
+    // The base broadphase's update of a leaf of its own trees, with the leaf stretched along its motion
+    // as crowd leaves are (the base stretches by the proxy's size, and not at all by default): a
+    // fireball or a search sphere then looks for new pairs every few steps instead of every step.
+    btDbvtVolume box = btDbvtVolume::FromMM(aabbMin, aabbMax);
+    bool moved = false;
+    if (proxy->stage == STAGECOUNT) {  // resting in the fixed tree: back to the dynamic one
+        m_sets[1].remove(proxy->leaf);
+        proxy->leaf = m_sets[0].insert(box, proxy);
+        moved = true;
+    } else {
+        ++m_updates_call;
+        if (Intersect(proxy->leaf->volume, box)) {
+            moved = m_sets[0].update(proxy->leaf, box, (aabbMin - proxy->m_aabbMin) * kLookAheadSteps, kLeafMargin);
+        } else {
+            m_sets[0].update(proxy->leaf, box);  // teleported
+            moved = true;
+        }
+        if (moved) ++m_updates_done;
+    }
+    ListRemove(proxy, m_stageRoots[proxy->stage]);
+    proxy->m_aabbMin = aabbMin;
+    proxy->m_aabbMax = aabbMax;
+    proxy->stage = m_stageCurrent;
+    ListAppend(proxy, m_stageRoots[m_stageCurrent]);
+    if (!moved) return;
+    m_needcleanup = true;
+    if (!m_deferedcollide) {
+        CollideWith(m_sets[1], proxy);
+        CollideWith(m_sets[0], proxy);
+    }
+    CollideWith(m_Crowd, proxy);
 }
 
 void CrowdBroadphase::rayTest(const btVector3& rayFrom, const btVector3& rayTo,

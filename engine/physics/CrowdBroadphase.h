@@ -3,15 +3,16 @@
 // (internal to engine/physics). Crowd proxies (kinematic bodies: the running units) never pair with each
 // other, so when one moves it is only tested against the other two trees, and the others are tested
 // against the crowd tree. A dense formation of hundreds of units then costs no unit-against-unit work.
-// A proxy is a crowd proxy when its collision filter group has kCrowdGroup.
+// A proxy is a crowd proxy when its collision filter group has kCrowdGroup. Moving leaves of all three
+// trees are stretched a few steps along their motion, so fast objects need fewer tree updates.
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 
 namespace eng {
 
 class CrowdBroadphase : public btDbvtBroadphase {
 public:
-    // How many steps of its last motion a moving crowd leaf is stretched ahead, so that it needs fewer
-    // tree updates (pairs found a little early are checked exactly by the narrowphase).
+    // How many steps of its last motion a moving leaf is stretched ahead, so that it needs fewer tree
+    // updates (pairs found a little early are checked exactly by the narrowphase).
     static constexpr btScalar kLookAheadSteps = 3;
 
     explicit CrowdBroadphase(int crowdGroup) : m_CrowdGroup(crowdGroup) {}
@@ -33,6 +34,8 @@ public:
 
 private:
     bool IsCrowd(const btBroadphaseProxy* p) const { return (p->m_collisionFilterGroup & m_CrowdGroup) != 0; }
+    // Moves the leaf of a proxy of the base's trees (every proxy but the crowd's).
+    void MoveOther(btDbvtProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax);
     // Adds pairs between `proxy` (a leaf of one tree) and the leaves of `tree` it overlaps.
     void CollideWith(btDbvt& tree, btDbvtProxy* proxy);
 
