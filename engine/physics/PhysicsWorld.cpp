@@ -828,11 +828,16 @@ void PhysicsWorld::CollectContacts() {
     // Trigger pairs of simple shapes were answered without manifolds (never compound shapes).
     for (const auto& [o0, o1] : m_Dispatcher->triggerOverlaps())
         AddContact(ColliderOf(o0, -1), ColliderOf(o1, -1), nullptr, seq);
-    std::sort(m_Contacts.begin(), m_Contacts.end(), [](const Contact& x, const Contact& y) {
+    // By pair, then in the order found: sorted as small keys (a contact's sequence number is its index).
+    m_ContactOrder.resize(m_Contacts.size());
+    for (size_t i = 0; i < m_Contacts.size(); ++i)
+        m_ContactOrder[i] = {m_Contacts[i].key, m_Contacts[i].seq};
+    std::sort(m_ContactOrder.begin(), m_ContactOrder.end(), [](const ContactOrder& x, const ContactOrder& y) {
         return x.key != y.key ? x.key < y.key : x.seq < y.seq;
     });
     m_Current.clear();
-    for (const Contact& ct : m_Contacts) {
+    for (const ContactOrder& order : m_ContactOrder) {
+        const Contact& ct = m_Contacts[order.seq];
         if (m_Current.empty() || m_Current.back().key != ct.key) {
             Pair p;
             p.key = ct.key;

@@ -142,7 +142,12 @@ private:
     std::vector<BodyProxy*> m_Bodies;         // in the world
     std::vector<Collider*> m_ScratchColliders;  // AddBody's search (kept: bodies come and go every frame)
 
-    std::vector<Contact> m_Contacts;  // gathered this step, sorted into pairs
+    struct ContactOrder {
+        uint64_t key;
+        uint32_t seq;
+    };
+    std::vector<Contact> m_Contacts;           // gathered this step, in the order found
+    std::vector<ContactOrder> m_ContactOrder;  // the contacts by pair
     std::vector<Pair> m_Current;      // touching this step, by key
     std::vector<Pair> m_Previous;     // touching last step, by key
     std::vector<Pair> m_Ended;        // stopped touching this step

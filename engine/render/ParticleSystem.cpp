@@ -347,6 +347,11 @@ void ParticleSystem::Simulate(float dt) {
     Vector3 gravity(0.0f, -9.81f * m_Main.gravityModifier, 0.0f);
     if (m_Main.simulationSpace == SimulationSpace::Local && m_Main.gravityModifier != 0.0f)
         gravity = Vector3(glm::inverse(transform()->localToWorldMatrix()) * Vector4(gravity, 0.0f));
+    // ... and the bounds of those left, for culling, in the same pass.
+    const bool local = m_Main.simulationSpace == SimulationSpace::Local;
+    const Matrix4x4& m = transform()->localToWorldMatrix();
+    Vector3 lo(Mathf::MaxValue), hi(-Mathf::MaxValue);
+    float maxSize = 0;
     for (size_t i = 0; i < m_Particles.size();) {
         Particle& p = m_Particles[i];
         p.age += dt;
@@ -358,21 +363,13 @@ void ParticleSystem::Simulate(float dt) {
         p.velocity += gravity * dt;
         p.position += p.velocity * dt;
         p.rotation += p.angularVelocity * dt;
+        const Vector3 w = local ? Vector3(m * Vector4(p.position, 1.0f)) : p.position;
+        lo = glm::min(lo, w);
+        hi = glm::max(hi, w);
+        maxSize = std::max(maxSize, std::fabs(p.size));
         ++i;
     }
-
-    // Bounds for culling.
     if (!m_Particles.empty()) {
-        const Matrix4x4& m = transform()->localToWorldMatrix();
-        bool local = m_Main.simulationSpace == SimulationSpace::Local;
-        Vector3 lo(Mathf::MaxValue), hi(-Mathf::MaxValue);
-        float maxSize = 0;
-        for (const Particle& p : m_Particles) {
-            Vector3 w = local ? Vector3(m * Vector4(p.position, 1.0f)) : p.position;
-            lo = glm::min(lo, w);
-            hi = glm::max(hi, w);
-            maxSize = std::max(maxSize, std::fabs(p.size));
-        }
         float pad = maxSize * ScaleFactor() * 2.0f;
         m_Bounds = Bounds((lo + hi) * 0.5f, hi - lo + Vector3(pad));
     }
@@ -426,8 +423,12 @@ void ParticleSystem::Collect(RenderCollector& out) {
         if (m_ColorOverLifetime.enabled) c = c * m_ColorOverLifetime.color.Evaluate(t);
         Color32 c32(c);
         float h = size * 0.5f;
-        float rad = p.rotation * Mathf::Deg2Rad;
-        float cs = std::cos(rad), sn = std::sin(rad);
+        float cs = 1.0f, sn = 0.0f;  // most particles never turn
+        if (p.rotation != 0.0f) {
+            const float rad = p.rotation * Mathf::Deg2Rad;
+            cs = std::cos(rad);
+            sn = std::sin(rad);
+        }
         Vector3 r = (right * cs + up * sn) * h;
         Vector3 u = (up * cs - right * sn) * h;
         v[0] = {w - r - u, {0, 0}, c32};

@@ -23,13 +23,19 @@ Rect RectTransform::parentRect() const {
 }
 
 Rect RectTransform::rect() const {
-    Rect pr = parentRect();
+    return RectWithin(parentRect());
+}
+
+Rect RectTransform::RectWithin(const Rect& pr) const {
     Vector2 size = pr.size() * (m_AnchorMax - m_AnchorMin) + m_SizeDelta;
     return Rect(-m_Pivot.x * size.x, -m_Pivot.y * size.y, size.x, size.y);
 }
 
 Vector2 RectTransform::AnchorReference() const {
-    Rect pr = parentRect();
+    return AnchorReferenceWithin(parentRect());
+}
+
+Vector2 RectTransform::AnchorReferenceWithin(const Rect& pr) const {
     Vector2 frac = m_AnchorMin + (m_AnchorMax - m_AnchorMin) * m_Pivot;
     return pr.position() + pr.size() * frac;
 }
@@ -40,7 +46,11 @@ bool RectTransform::InLimbo() const {
 }
 
 void RectTransform::ApplyOwn() {
-    Vector2 xy = AnchorReference() + m_AnchoredPosition;
+    ApplyOwnWithin(parentRect());
+}
+
+void RectTransform::ApplyOwnWithin(const Rect& parentRect) {
+    Vector2 xy = AnchorReferenceWithin(parentRect) + m_AnchoredPosition;
     const Vector3& lp = localPosition();
     ++m_Applying;
     if (lp.x != xy.x || lp.y != xy.y) SetLocalPosition(Vector3(xy, lp.z));
@@ -51,9 +61,16 @@ void RectTransform::ApplyOwn() {
 }
 
 void RectTransform::ApplyLayout() {
-    ApplyOwn();
+    ApplyLayoutWithin(parentRect());
+}
+
+void RectTransform::ApplyLayoutWithin(const Rect& parentRect) {
+    // Placing a rectangle moves it, never resizes it: its rectangle is its children's parent rectangle
+    // all the way down (worked out once here, not again up the chain for each child).
+    ApplyOwnWithin(parentRect);
+    const Rect own = RectWithin(parentRect);
     for (Transform* c : children())
-        if (auto* rt = CachedCast<RectTransform>(c)) rt->ApplyLayout();
+        if (auto* rt = CachedCast<RectTransform>(c)) rt->ApplyLayoutWithin(own);
 }
 
 void RectTransform::OnWorldChanged() {

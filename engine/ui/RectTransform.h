@@ -76,7 +76,12 @@ protected:
 
 private:
     Vector2 AnchorReference() const;
+    // The same, given the parent's rectangle.
+    Rect RectWithin(const Rect& parentRect) const;
+    Vector2 AnchorReferenceWithin(const Rect& parentRect) const;
     void ApplyOwn();
+    void ApplyOwnWithin(const Rect& parentRect);
+    void ApplyLayoutWithin(const Rect& parentRect);
     bool InLimbo() const;
 
     Vector2 m_AnchorMin{0.5f, 0.5f};
