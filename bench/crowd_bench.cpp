@@ -22,11 +22,11 @@
 // Iterations are frames; the time is the mean frame of a repetition, aggregated over 5 repetitions
 // (median, stddev, cv, min, max); the counters p50/p90 are the median and 90th percentile frame of each
 // repetition.
+#include "bench/BenchMain.h"
 #include "engine/core/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/physics/PhysicsWorld.h"
-#include "engine/platform/HugePages.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
@@ -545,11 +545,7 @@ BENCHMARK(BM_StartupToTitle)->UseManualTime()->Unit(benchmark::kMillisecond)->It
 }  // namespace
 
 int main(int argc, char** argv) {
-    eng::RelaunchWithHugePages(argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    const int status = mr_bench::RunBenchmarks(argc, argv);
     g_Scene.reset();  // the engine goes before the program's static objects do
-    return 0;
+    return status;
 }

@@ -1,5 +1,7 @@
 #include "engine/core/AnimationCurve.h"
 
+#include "engine/core/KeySearch.h"
+
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -31,13 +33,7 @@ float AnimationCurve::Evaluate(float t) const {
     if (t >= last.time) return last.value;
 
     // The segment [k0, k1) holding t: k1 is the first key later than t, so k0.time <= t < k1.time.
-    // Curves have a few keys (a forward scan), clips' curves may have many (a binary search).
-    auto right = keys.begin() + 1;
-    if (keys.size() <= 8) {
-        while (right + 1 != keys.end() && !(t < right->time)) ++right;
-    } else {
-        right = std::upper_bound(right, keys.end(), t, [](float time, const Keyframe& k) { return time < k.time; });
-    }
+    auto right = FirstKeyAfter(keys.begin(), keys.end(), t);
     const Keyframe& k0 = *(right - 1);
     const Keyframe& k1 = *right;
 

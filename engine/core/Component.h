@@ -104,28 +104,27 @@ private:
     int32_t m_Slot[4] = {-1, -1, -1, -1};  // index in the world's lists (update, fixed, late, all)
 };
 
-// The mask of engine steps a component type overrides, computed at compile time.
+// Whether a component type declares a member function of its own (the pointer's class is the type)
+// rather than inheriting Component's.
+template <class Own, class Inherited>
+constexpr bool Overrides(Own, Inherited) {
+    return !std::is_same_v<Own, Inherited>;
+}
+
+// The mask of engine steps and messages a component type overrides, computed at compile time.
 template <class C>
 constexpr uint32_t ComponentCallbackMask() {
+    using B = Component;
     uint32_t m = 0;
-    if constexpr (!std::is_same_v<decltype(&C::Update), decltype(&Component::Update)>)
-        m |= Component::kUpdate;
-    if constexpr (!std::is_same_v<decltype(&C::FixedUpdate), decltype(&Component::FixedUpdate)>)
-        m |= Component::kFixedUpdate;
-    if constexpr (!std::is_same_v<decltype(&C::LateUpdate), decltype(&Component::LateUpdate)>)
-        m |= Component::kLateUpdate;
-    if constexpr (!std::is_same_v<decltype(&C::OnTriggerEnter), decltype(&Component::OnTriggerEnter)>)
-        m |= Component::kTriggerEnter;
-    if constexpr (!std::is_same_v<decltype(&C::OnTriggerStay), decltype(&Component::OnTriggerStay)>)
-        m |= Component::kTriggerStay;
-    if constexpr (!std::is_same_v<decltype(&C::OnTriggerExit), decltype(&Component::OnTriggerExit)>)
-        m |= Component::kTriggerExit;
-    if constexpr (!std::is_same_v<decltype(&C::OnCollisionEnter), decltype(&Component::OnCollisionEnter)>)
-        m |= Component::kCollisionEnter;
-    if constexpr (!std::is_same_v<decltype(&C::OnCollisionStay), decltype(&Component::OnCollisionStay)>)
-        m |= Component::kCollisionStay;
-    if constexpr (!std::is_same_v<decltype(&C::OnCollisionExit), decltype(&Component::OnCollisionExit)>)
-        m |= Component::kCollisionExit;
+    if (Overrides(&C::Update, &B::Update)) m |= B::kUpdate;
+    if (Overrides(&C::FixedUpdate, &B::FixedUpdate)) m |= B::kFixedUpdate;
+    if (Overrides(&C::LateUpdate, &B::LateUpdate)) m |= B::kLateUpdate;
+    if (Overrides(&C::OnTriggerEnter, &B::OnTriggerEnter)) m |= B::kTriggerEnter;
+    if (Overrides(&C::OnTriggerStay, &B::OnTriggerStay)) m |= B::kTriggerStay;
+    if (Overrides(&C::OnTriggerExit, &B::OnTriggerExit)) m |= B::kTriggerExit;
+    if (Overrides(&C::OnCollisionEnter, &B::OnCollisionEnter)) m |= B::kCollisionEnter;
+    if (Overrides(&C::OnCollisionStay, &B::OnCollisionStay)) m |= B::kCollisionStay;
+    if (Overrides(&C::OnCollisionExit, &B::OnCollisionExit)) m |= B::kCollisionExit;
     return m;
 }
 

@@ -1,5 +1,7 @@
 #include "engine/core/Gradient.h"
 
+#include "engine/core/KeySearch.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -20,9 +22,7 @@ Value Sample(const std::vector<Key>& keys, float t, GradientMode mode, Value fal
     if (t >= keys.back().time) return get(keys.back());
 
     // keys.front().time < t < keys.back().time: right is the first key later than t, left the one before.
-    // A gradient has a handful of keys: a forward scan finds it sooner than a binary search.
-    auto right = keys.begin() + 1;
-    while (right + 1 != keys.end() && !(t < right->time)) ++right;
+    auto right = FirstKeyAfter(keys.begin(), keys.end(), t);
     auto left = right - 1;
     if (mode == GradientMode::Fixed) return left->time == t ? get(*left) : get(*right);
 

@@ -1,4 +1,3 @@
-
 #include "engine/physics/CrowdBroadphase.h"
 
 #include <BulletCollision/BroadphaseCollision/btOverlappingPairCache.h>

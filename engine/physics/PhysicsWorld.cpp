@@ -116,7 +116,6 @@ btScalar DampingFor(float drag, float dt) {
 // One touching point found after a step, between colliders a and b (a created first).
 struct PhysicsWorld::Contact {
     uint64_t key;
-    uint32_t seq;
     ColliderProxy* a;
     ColliderProxy* b;
     bool trigger;
@@ -782,7 +781,7 @@ void PhysicsWorld::FixedStep() {
     Dispatch();
 }
 
-void PhysicsWorld::AddContact(ColliderProxy* c0, ColliderProxy* c1, const btManifoldPoint* pt, uint32_t& seq) {
+void PhysicsWorld::AddContact(ColliderProxy* c0, ColliderProxy* c1, const btManifoldPoint* pt) {
     if (!c0 || !c1 || c0 == c1 || !c0->collider || !c1->collider) return;
     const bool trigger = c0->trigger || c1->trigger;
     if (pt && pt->getDistance() > (trigger ? 0.0f : kSolidContactOffset)) return;
@@ -791,7 +790,6 @@ void PhysicsWorld::AddContact(ColliderProxy* c0, ColliderProxy* c1, const btMani
     ct.a = swap ? c1 : c0;
     ct.b = swap ? c0 : c1;
     ct.key = (static_cast<uint64_t>(static_cast<uint32_t>(ct.a->id)) << 32) | static_cast<uint32_t>(ct.b->id);
-    ct.seq = seq++;
     ct.trigger = trigger;
     if (pt) {
         const Vector3 normalOnB = FromBt(pt->m_normalWorldOnB);  // points from o1 towards o0
@@ -810,7 +808,6 @@ void PhysicsWorld::AddContact(ColliderProxy* c0, ColliderProxy* c1, const btMani
 
 void PhysicsWorld::CollectContacts() {
     m_Contacts.clear();
-    uint32_t seq = 0;
     const int manifolds = m_Dispatcher->getNumManifolds();
     for (int i = 0; i < manifolds; ++i) {
         btPersistentManifold* m = m_Dispatcher->getManifoldByIndexInternal(i);
@@ -820,24 +817,24 @@ void PhysicsWorld::CollectContacts() {
         const btCollisionObject* o1 = m->getBody1();
         for (int j = 0; j < n; ++j) {
             const btManifoldPoint& pt = m->getContactPoint(j);
-            AddContact(ColliderOf(o0, pt.m_index0), ColliderOf(o1, pt.m_index1), &pt, seq);
+            AddContact(ColliderOf(o0, pt.m_index0), ColliderOf(o1, pt.m_index1), &pt);
         }
         // Overlap tests start afresh each step, so a stale cached point never keeps a trigger pair alive.
         if (!o0->hasContactResponse() || !o1->hasContactResponse()) m->clearManifold();
     }
     // Trigger pairs of simple shapes were answered without manifolds (never compound shapes).
     for (const auto& [o0, o1] : m_Dispatcher->triggerOverlaps())
-        AddContact(ColliderOf(o0, -1), ColliderOf(o1, -1), nullptr, seq);
-    // By pair, then in the order found: sorted as small keys (a contact's sequence number is its index).
+        AddContact(ColliderOf(o0, -1), ColliderOf(o1, -1), nullptr);
+    // By pair, then in the order found: sorted as small keys (the pair's and the contact's index).
     m_ContactOrder.resize(m_Contacts.size());
     for (size_t i = 0; i < m_Contacts.size(); ++i)
-        m_ContactOrder[i] = {m_Contacts[i].key, m_Contacts[i].seq};
+        m_ContactOrder[i] = {m_Contacts[i].key, static_cast<uint32_t>(i)};
     std::sort(m_ContactOrder.begin(), m_ContactOrder.end(), [](const ContactOrder& x, const ContactOrder& y) {
-        return x.key != y.key ? x.key < y.key : x.seq < y.seq;
+        return x.key != y.key ? x.key < y.key : x.index < y.index;
     });
     m_Current.clear();
     for (const ContactOrder& order : m_ContactOrder) {
-        const Contact& ct = m_Contacts[order.seq];
+        const Contact& ct = m_Contacts[order.index];
         if (m_Current.empty() || m_Current.back().key != ct.key) {
             Pair p;
             p.key = ct.key;
@@ -862,6 +859,17 @@ namespace {
 
 enum class Message { Enter, Stay, Exit };
 
+// The Component callback bit of a contact message.
+uint32_t CallbackOf(Message msg, bool trigger) {
+    if (trigger)
+        return msg == Message::Enter  ? Component::kTriggerEnter
+               : msg == Message::Stay ? Component::kTriggerStay
+                                      : Component::kTriggerExit;
+    return msg == Message::Enter  ? Component::kCollisionEnter
+           : msg == Message::Stay ? Component::kCollisionStay
+                                  : Component::kCollisionExit;
+}
+
 // Sends one message to every component of one object that listens to its kind (`kind`: a Component
 // callback bit), while the pair stays in the world.
 template <class Fn>
@@ -874,6 +882,12 @@ bool SendToObject(GameObject* go, uint32_t kind, const ColliderProxy* self, uint
         if (i >= list.size()) return true;
         if (list[i]->callbacks() & kind) fn(list[i]);
     }
+}
+
+// Whether a component of the collider's object, or of its body's object, handles that message.
+bool SideListens(uint32_t kind, const ColliderProxy* self) {
+    if (self->collider->gameObject()->componentCallbacks() & kind) return true;
+    return self->body && (self->body->rb->gameObject()->componentCallbacks() & kind);
 }
 
 // Sends to the collider's object and, when the collider sits below its body, to the body's object.
@@ -928,14 +942,12 @@ void PhysicsWorld::Dispatch() {
     };
     auto send = [&](const Pair& p, Message msg) {
         if (!p.Valid()) return;
+        const uint32_t kind = CallbackOf(msg, p.trigger);
         if (p.trigger) {
             for (int side = 0; side < 2; ++side) {
                 const ColliderProxy* self = side == 0 ? p.a : p.b;
                 const ColliderProxy* other = side == 0 ? p.b : p.a;
                 Collider* otherCollider = other->collider;
-                const uint32_t kind = msg == Message::Enter  ? Component::kTriggerEnter
-                                      : msg == Message::Stay ? Component::kTriggerStay
-                                                             : Component::kTriggerExit;
                 SendToSide(kind, self, side == 0 ? p.serialA : p.serialB, other,
                            side == 0 ? p.serialB : p.serialA, [&](Component* comp) {
                                if (msg == Message::Enter)
@@ -950,14 +962,12 @@ void PhysicsWorld::Dispatch() {
         }
         for (int side = 0; side < 2; ++side) {
             if (!p.Valid()) return;
+            const ColliderProxy* self = side == 0 ? p.a : p.b;
+            const ColliderProxy* other = side == 0 ? p.b : p.a;
+            if (!SideListens(kind, self)) continue;  // no one to build the collision for
             Collision col;
             collisionFor(p, side == 0, col);
             if (msg == Message::Exit) col.contactCount = 0;
-            const ColliderProxy* self = side == 0 ? p.a : p.b;
-            const ColliderProxy* other = side == 0 ? p.b : p.a;
-            const uint32_t kind = msg == Message::Enter  ? Component::kCollisionEnter
-                                  : msg == Message::Stay ? Component::kCollisionStay
-                                                         : Component::kCollisionExit;
             SendToSide(kind, self, side == 0 ? p.serialA : p.serialB, other,
                        side == 0 ? p.serialB : p.serialA, [&](Component* comp) {
                            if (msg == Message::Enter)

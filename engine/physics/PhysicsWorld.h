@@ -113,7 +113,7 @@ private:
     void AddColliderToWorld(ColliderProxy* c);
     void WriteBack();
     void CollectContacts();
-    void AddContact(ColliderProxy* c0, ColliderProxy* c1, const btManifoldPoint* point, uint32_t& seq);
+    void AddContact(ColliderProxy* c0, ColliderProxy* c1, const btManifoldPoint* point);
     void Dispatch();
     bool ShouldPair(const btCollisionObject* a, const btCollisionObject* b) const;
     ColliderProxy* ColliderOf(const btCollisionObject* o, int childIndex) const;
@@ -144,7 +144,7 @@ private:
 
     struct ContactOrder {
         uint64_t key;
-        uint32_t seq;
+        uint32_t index;  // in m_Contacts
     };
     std::vector<Contact> m_Contacts;           // gathered this step, in the order found
     std::vector<ContactOrder> m_ContactOrder;  // the contacts by pair

@@ -3,8 +3,8 @@
 // into the order std::sort gives them, in less time when many keys share a primary: a frame's draws come
 // in a few hundred states at most, thousands of draws each naming one. The keys are grouped by primary
 // through a hash table, the groups put in order, each group's keys gathered in place and sorted by the
-// secondary alone. The scratch space is kept between calls: once it has grown to a frame's size, a sort
-// allocates nothing.
+// secondary alone. The scratch space is kept between calls (the sorted list is swapped in, so the two
+// lists take turns): once both have grown to a frame's size, a sort allocates nothing.
 #include <algorithm>
 #include <cstdint>
 #include <numeric>
@@ -25,22 +25,20 @@ public:
             return;
         }
         GroupKeys(n, [&](size_t i) { return keys[i].primary; });
-        // Stable gathering by group rank, then each group by its secondaries.
+        // Stable gathering by group rank (each group's cursor ends where the next group starts), then each
+        // group by its secondaries; the gathered list becomes the caller's.
         m_Scratch.resize(n);
         Key* out = m_Scratch.data();
         for (size_t i = 0; i < n; ++i)
-            out[m_Start[m_Rank[m_ItemGroup[i]]]++] = keys[i];
+            out[m_Next[m_Rank[m_ItemGroup[i]]]++] = keys[i];
         size_t begin = 0;
-        for (uint32_t end : m_End) {
+        for (uint32_t end : m_Next) {
             if (end - begin > 1)
                 std::sort(out + begin, out + end, [](const Key& a, const Key& b) { return a.secondary < b.secondary; });
             begin = end;
         }
-        std::copy(out, out + n, keys.begin());
+        keys.swap(m_Scratch);
     }
-
-    // How many distinct primaries the last sort met (0 for a short list sorted directly).
-    size_t groupCount() const { return m_Groups.size(); }
 
 private:
     static constexpr size_t kSmall = 64;
@@ -77,7 +75,7 @@ private:
             }
             m_ItemGroup[i] = s.group;
         }
-        // The groups in order of their primaries; where each group's keys start and end.
+        // The groups in order of their primaries; where each group's keys start.
         const size_t g = m_Groups.size();
         m_Count.assign(g, 0);
         for (size_t i = 0; i < n; ++i)
@@ -87,15 +85,13 @@ private:
         std::sort(m_ByPrimary.begin(), m_ByPrimary.end(),
                   [&](uint32_t a, uint32_t b) { return m_Groups[a] < m_Groups[b]; });
         m_Rank.resize(g);
-        m_Start.resize(g);
-        m_End.resize(g);
+        m_Next.resize(g);
         uint32_t at = 0;
         for (uint32_t r = 0; r < g; ++r) {
             const uint32_t group = m_ByPrimary[r];
             m_Rank[group] = r;
-            m_Start[r] = at;
+            m_Next[r] = at;
             at += m_Count[group];
-            m_End[r] = at;
         }
     }
 
@@ -106,8 +102,8 @@ private:
     std::vector<uint32_t> m_ItemGroup;  // each key's group
     std::vector<uint32_t> m_ByPrimary;  // groups in order of their primaries
     std::vector<uint32_t> m_Rank;       // each group's place in that order
-    std::vector<uint32_t> m_Start, m_End;  // by rank: where the group's keys go
-    std::vector<Key> m_Scratch;
+    std::vector<uint32_t> m_Next;       // by rank: where the group's next key goes
+    std::vector<Key> m_Scratch;         // the gathered keys (swapped with the caller's list)
 };
 
 }  // namespace eng
