@@ -27,6 +27,7 @@ namespace {
 constexpr int64_t TITLE_SCREENSHOT_FRAME_LIMIT = 3600;
 // Frames the title screen is shown before its screenshot is taken.
 constexpr int64_t TITLE_SCREENSHOT_SETTLE_FRAMES = 20;
+
 // Plays every stage with the good and the idle built-in player and prints one line per stage. A stage the
 // good player loses, a boss stage the idle player wins, and a play that does not finish or logs errors are
 // content errors.
@@ -61,6 +62,134 @@ bool PlaytestEveryStage(const eng::EngineConfig& config) {
     return problems == 0;
 }
 
+// --check-content: checks every content file, then plays every stage. The exit status.
+int CheckContent(eng::EngineConfig config) {
+    config.headless = true;
+    config.firstScene = "";
+    eng::ContentReport report;
+    {
+        eng::Engine engine(config);
+        report = eng::ContentCheck::Run();
+    }
+    for (const std::string& p : report.problems) std::fprintf(stderr, "%s\n", p.c_str());
+    std::fprintf(report.ok() ? stdout : stderr, "check-content: %d file(s) checked, %zu problem(s)\n",
+                 report.filesChecked, report.problems.size());
+    if (!report.ok()) return 1;
+    return PlaytestEveryStage(config) ? 0 : 1;
+}
+
+// The window the play draws in: a real one, an offscreen one for screenshots without a display, or none
+// (headless). False when a screenshot was asked for and nothing can draw it.
+bool OpenWindow(const ProgramOptions& options, std::unique_ptr<eng::Window>& window) {
+    const bool screenshot = !options.screenshot.empty();
+    bool useWindow = !options.headless || screenshot;
+    if (useWindow && !screenshot && !eng::Window::HasDisplay()) {
+        std::fprintf(stderr, "monster-rush: no display found; running headless\n");
+        useWindow = false;
+    }
+    if (!useWindow) return true;
+    window = eng::Window::Create();
+    eng::WindowConfig wc;
+    wc.offscreen = options.headless || !eng::Window::HasDisplay();
+    std::string error;
+    if (window->Open(wc, error)) return true;
+    std::fprintf(stderr, "monster-rush: %s\n", error.c_str());
+    window.reset();
+    if (screenshot) return false;
+    std::fprintf(stderr, "monster-rush: running headless\n");
+    return true;
+}
+
+// The after-render hook of --screenshot: writes the asked frame (or the settled title screen) and quits.
+// `written` tells afterwards whether the file was written.
+std::function<void(int64_t)> ScreenshotHook(const ProgramOptions& options, eng::Engine& engine, bool& written) {
+    return [&options, &engine, &written, titleFrames = int64_t{0}](int64_t frame) mutable {
+        // Without a frame number the shot shows the title screen over the built stage, once its opening
+        // animation has settled.
+        titleFrames = PlaySession::IsTitleShowing() ? titleFrames + 1 : 0;
+        if (options.screenshotFrame ? frame != *options.screenshotFrame
+                                    : titleFrames < TITLE_SCREENSHOT_SETTLE_FRAMES) {
+            if (!options.screenshotFrame && frame >= TITLE_SCREENSHOT_FRAME_LIMIT) {
+                std::fprintf(stderr, "monster-rush: the title screen did not show within %lld frames\n",
+                             static_cast<long long>(TITLE_SCREENSHOT_FRAME_LIMIT));
+                engine.Quit(1);
+            }
+            return;
+        }
+        std::string error;
+        written = eng::Screenshot::Capture(options.screenshot, error);
+        if (!written)
+            std::fprintf(stderr, "monster-rush: screenshot '%s': %s\n", options.screenshot.c_str(), error.c_str());
+        engine.Quit(written ? 0 : 1);
+    };
+}
+
+// Adds the program's own modules: the play session (stage choice, play count, summaries) and the
+// built-in player.
+void AddPlayModules(eng::Engine& engine, const ProgramOptions& options) {
+    PlaySession::Settings session;
+    session.stage = options.stage;
+    session.plays = options.plays;
+    session.summary = options.summary;
+    engine.AddSubsystem(std::make_unique<PlaySession>(engine, session));
+    if (options.autoplay)
+        engine.AddSubsystem(std::make_unique<Autoplay>(
+            engine, options.autoplayIdle ? Autoplay::Mode::Idle : Autoplay::Mode::Play));
+}
+
+// Runs the frames until the game quits (in the browser the page runs them and this never returns).
+void RunFrames(eng::FrameLoop& loop) {
+#ifdef __EMSCRIPTEN__
+    // One frame per display refresh. The page hears when the title screen first shows (its load time).
+    loop.afterRender = [](int64_t) {
+        static bool titleShown = false;
+        if (titleShown || !PlaySession::IsTitleShowing()) return;
+        titleShown = true;
+        eng::WebMainLoop::TellPage("title");
+    };
+    eng::WebMainLoop::Run(loop, {});
+#else
+    loop.Run();
+#endif
+}
+
+// Plays: the game in `window` (null: headless) until it quits, the frame limit or the screenshot. The
+// exit status.
+int Play(const ProgramOptions& options, eng::EngineConfig config, eng::Window* window) {
+    config.headless = !window;
+    eng::Engine engine(config);
+    if (window) {
+        window->SyncScreen();
+        std::string error;
+        if (!engine.GetSubsystem<eng::RenderSystem>()->UseGlDevice(error)) {
+            std::fprintf(stderr, "monster-rush: cannot draw: %s\n", error.c_str());
+            return 1;
+        }
+    }
+    if (options.safeArea) eng::Screen::SetSafeArea(*options.safeArea);
+    AddPlayModules(engine, options);
+    if (!engine.Start()) {
+        std::fprintf(stderr, "monster-rush: the first scene could not be loaded\n");
+        return 1;
+    }
+    eng::FrameLoop loop(engine, window);
+    loop.maxFrames = options.frames;
+    const bool screenshot = !options.screenshot.empty();
+    bool shotWritten = false;
+    if (screenshot) loop.afterRender = ScreenshotHook(options, engine, shotWritten);
+    RunFrames(loop);
+    int exitCode = engine.exitCode();
+    if (screenshot && !shotWritten) {
+        if (exitCode == 0 && options.screenshotFrame)
+            std::fprintf(stderr, "monster-rush: the run ended before frame %lld; no screenshot written\n",
+                         static_cast<long long>(*options.screenshotFrame));
+        else if (exitCode == 0)
+            std::fprintf(stderr, "monster-rush: the run ended before the title screen; no screenshot written\n");
+        exitCode = 1;
+    }
+    return exitCode;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -69,114 +198,11 @@ int main(int argc, char** argv) {
     if (int status = options.Parse(argc, argv); status >= 0) return status;
 
     eng::EngineConfig config = options.ToEngineConfig();
-    if (options.checkContent) {
-        config.headless = true;
-        config.firstScene = "";
-        eng::ContentReport report;
-        {
-            eng::Engine engine(config);
-            report = eng::ContentCheck::Run();
-        }
-        for (const std::string& p : report.problems) std::fprintf(stderr, "%s\n", p.c_str());
-        std::fprintf(report.ok() ? stdout : stderr, "check-content: %d file(s) checked, %zu problem(s)\n",
-                     report.filesChecked, report.problems.size());
-        if (!report.ok()) return 1;
-        return PlaytestEveryStage(config) ? 0 : 1;
-    }
-    // A window (with a GL context) unless headless; a screenshot always draws, offscreen without a display.
-    bool screenshot = !options.screenshot.empty();
-    bool useWindow = !options.headless || screenshot;
-    if (useWindow && !screenshot && !eng::Window::HasDisplay()) {
-        std::fprintf(stderr, "monster-rush: no display found; running headless\n");
-        useWindow = false;
-    }
-    std::unique_ptr<eng::Window> window;
-    if (useWindow) {
-        window = eng::Window::Create();
-        eng::WindowConfig wc;
-        wc.offscreen = options.headless || !eng::Window::HasDisplay();
-        std::string error;
-        if (!window->Open(wc, error)) {
-            std::fprintf(stderr, "monster-rush: %s\n", error.c_str());
-            if (screenshot) return 1;
-            std::fprintf(stderr, "monster-rush: running headless\n");
-            window.reset();
-        }
-    }
-    config.headless = !window;
+    if (options.checkContent) return CheckContent(config);
 
-    int exitCode = 0;
-    {
-        eng::Engine engine(config);
-        if (window) {
-            window->SyncScreen();
-            std::string error;
-            if (!engine.GetSubsystem<eng::RenderSystem>()->UseGlDevice(error)) {
-                std::fprintf(stderr, "monster-rush: cannot draw: %s\n", error.c_str());
-                return 1;
-            }
-        }
-        if (options.safeArea) eng::Screen::SetSafeArea(*options.safeArea);
-        PlaySession::Settings session;
-        session.stage = options.stage;
-        session.plays = options.plays;
-        session.summary = options.summary;
-        engine.AddSubsystem(std::make_unique<PlaySession>(engine, session));
-        if (options.autoplay)
-            engine.AddSubsystem(std::make_unique<Autoplay>(
-                engine, options.autoplayIdle ? Autoplay::Mode::Idle : Autoplay::Mode::Play));
-        if (!engine.Start()) {
-            std::fprintf(stderr, "monster-rush: the first scene could not be loaded\n");
-            return 1;
-        }
-        eng::FrameLoop loop(engine, window.get());
-        loop.maxFrames = options.frames;
-        bool shotWritten = false;
-        if (screenshot) {
-            int64_t titleFrames = 0;
-            loop.afterRender = [&](int64_t frame) {
-                // Without a frame number the shot shows the title screen over the built stage, once its
-                // opening animation has settled.
-                titleFrames = PlaySession::IsTitleShowing() ? titleFrames + 1 : 0;
-                if (options.screenshotFrame ? frame != *options.screenshotFrame
-                                            : titleFrames < TITLE_SCREENSHOT_SETTLE_FRAMES) {
-                    if (!options.screenshotFrame && frame >= TITLE_SCREENSHOT_FRAME_LIMIT) {
-                        std::fprintf(stderr, "monster-rush: the title screen did not show within %lld frames\n",
-                                     static_cast<long long>(TITLE_SCREENSHOT_FRAME_LIMIT));
-                        engine.Quit(1);
-                    }
-                    return;
-                }
-                std::string error;
-                shotWritten = eng::Screenshot::Capture(options.screenshot, error);
-                if (!shotWritten)
-                    std::fprintf(stderr, "monster-rush: screenshot '%s': %s\n", options.screenshot.c_str(), error.c_str());
-                engine.Quit(shotWritten ? 0 : 1);
-            };
-        }
-#ifdef __EMSCRIPTEN__
-        // In the browser the page runs the frames, one per display refresh; this call never returns. The
-        // page hears when the title screen first shows (its load time).
-        loop.afterRender = [](int64_t) {
-            static bool titleShown = false;
-            if (titleShown || !PlaySession::IsTitleShowing()) return;
-            titleShown = true;
-            eng::WebMainLoop::TellPage("title");
-        };
-        eng::WebMainLoop::Run(loop, {});
-#else
-        loop.Run();
-#endif
-        exitCode = engine.exitCode();
-        if (screenshot && !shotWritten) {
-            if (exitCode == 0 && options.screenshotFrame)
-                std::fprintf(stderr, "monster-rush: the run ended before frame %lld; no screenshot written\n",
-                             static_cast<long long>(*options.screenshotFrame));
-            else if (exitCode == 0)
-                std::fprintf(stderr, "monster-rush: the run ended before the title screen; no screenshot written\n");
-            exitCode = 1;
-        }
-    }
+    std::unique_ptr<eng::Window> window;
+    if (!OpenWindow(options, window)) return 1;
+    int exitCode = Play(options, config, window.get());
     if (eng::Log::ErrorCount() > 0) {
         std::fprintf(stderr, "monster-rush: %d error(s) were logged\n", eng::Log::ErrorCount());
         if (exitCode == 0) exitCode = 1;
