@@ -32,6 +32,17 @@ std::string PhysfsError() {
     return PHYSFS_getErrorByCode(PHYSFS_getLastErrorCode());
 }
 
+// A store path in single quotes, for messages. Built by appending: g++ 12 at -O3 wrongly warns that
+// "'" + std::string(...) may copy an impossibly large overlapping range.
+std::string Quoted(std::string_view path) {
+    std::string quoted;
+    quoted.reserve(path.size() + 2);
+    quoted += '\'';
+    quoted += path;
+    quoted += '\'';
+    return quoted;
+}
+
 std::shared_ptr<Asset> LoadText(const std::string& path, const std::string& file, const TypeInfo&,
                                 std::string& error) {
     std::string text;
@@ -145,13 +156,13 @@ bool ResourceStore::FileExists(std::string_view file) const {
 
 bool ResourceStore::ReadFile(std::string_view file, std::string& out, std::string* error) const {
     if (!IsSafePath(file)) {
-        if (error) *error = "'" + std::string(file) + "' is not a path inside the resource store";
+        if (error) *error = Quoted(file) + " is not a path inside the resource store";
         return false;
     }
     std::string f(file);
     PHYSFS_File* h = PHYSFS_openRead(f.c_str());
     if (!h) {
-        if (error) *error = "'" + f + "' cannot be read from the resource store: " + PhysfsError();
+        if (error) *error = Quoted(f) + " cannot be read from the resource store: " + PhysfsError();
         return false;
     }
     PHYSFS_sint64 len = PHYSFS_fileLength(h);
@@ -161,7 +172,7 @@ bool ResourceStore::ReadFile(std::string_view file, std::string& out, std::strin
         PHYSFS_sint64 got = PHYSFS_readBytes(h, out.data(), static_cast<PHYSFS_uint64>(len));
         if (got != len) {
             PHYSFS_close(h);
-            if (error) *error = "'" + f + "' could not be read whole: " + PhysfsError();
+            if (error) *error = Quoted(f) + " could not be read whole: " + PhysfsError();
             return false;
         }
     }
@@ -274,19 +285,45 @@ std::shared_ptr<ResourceRequest> Resources::LoadAsync(std::string_view path, con
     return store().LoadAsync(path, type);
 }
 
+namespace {
+// An installed store: "<folder>/assets" and the generated "<folder>/assets-gen" (see cmake/Install.cmake);
+// empty when `folder` holds none.
+std::vector<std::string> InstalledStore(const std::filesystem::path& folder) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(folder / "assets", ec)) return {};
+    std::vector<std::string> dirs{(folder / "assets").lexically_normal().string()};
+    if (std::filesystem::is_directory(folder / "assets-gen", ec))
+        dirs.push_back((folder / "assets-gen").lexically_normal().string());
+    return dirs;
+}
+}  // namespace
+
 std::vector<std::string> Resources::DefaultMounts() {
+    // In order: a packed store beside the program, an installed store relative to the program
+    // (<prefix>/bin/monster-rush finds <prefix>/share/monster-rush, wherever the prefix was moved), the
+    // build tree's folders, and the store of the prefix the program was built for.
     std::error_code ec;
     std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
     if (!ec) {
         std::filesystem::path pak = exe.parent_path() / "monster-rush.pak";
         if (std::filesystem::exists(pak, ec)) return {pak.string()};
+        std::vector<std::string> installed = InstalledStore(exe.parent_path() / ".." / "share" / "monster-rush");
+        if (!installed.empty()) return installed;
     }
     std::vector<std::string> dirs;
 #ifdef MR_SOURCE_ASSETS_DIR
-    dirs.push_back(MR_SOURCE_ASSETS_DIR);
+    const std::string source = MR_SOURCE_ASSETS_DIR;
+    if (std::filesystem::is_directory(source, ec)) dirs.push_back(source);
 #endif
 #ifdef MR_GENERATED_ASSETS_DIR
-    if (std::filesystem::is_directory(MR_GENERATED_ASSETS_DIR, ec)) dirs.push_back(MR_GENERATED_ASSETS_DIR);
+    const std::string generated = MR_GENERATED_ASSETS_DIR;
+    if (!dirs.empty() && std::filesystem::is_directory(generated, ec)) dirs.push_back(generated);
+#endif
+#ifdef MR_INSTALL_DATA_DIR
+    if (dirs.empty()) dirs = InstalledStore(MR_INSTALL_DATA_DIR);
+#endif
+#ifdef MR_SOURCE_ASSETS_DIR
+    if (dirs.empty()) dirs.push_back(source);  // so that the error names the folder looked for
 #endif
     return dirs;
 }

@@ -88,7 +88,8 @@ public:
     static std::shared_ptr<Asset> LoadAsset(std::string_view path, const TypeInfo& type, std::string* error);
     static std::shared_ptr<ResourceRequest> LoadAsync(std::string_view path, const TypeInfo& type);
     static ResourceStore& store();
-    // The built-in store's folders (the source tree's assets and the build's generated assets).
+    // The built-in store's folders: an installed store relative to the program, else the source tree's
+    // assets and the build's generated assets, else the store of the install prefix.
     static std::vector<std::string> DefaultMounts();
 };
 

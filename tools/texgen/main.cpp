@@ -2,6 +2,7 @@
 // assets-gen/Textures). Everything is drawn from code, so the repository holds no image files.
 //
 //   mr_texgen OUTPUT_DIR
+//   mr_texgen --icon FILE [SIZE]   the program's icon (desktop entry, web app), SIZExSIZE (default 256), PNG
 //
 // The screens' lettered pictures ("Great!", "Oops!") are drawn with the bold system font that the build
 // also copies into the store; without it they are drawn without their words (and a warning).
@@ -13,6 +14,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -457,11 +459,54 @@ Rgba DrawPicture(const Picture& p, float u, float v, float W, float H) {
     return c;
 }
 
+// The program's icon: a round green monster with big eyes on a warm rounded square, as the stores and
+// desktops show it (transparent outside the square).
+Rgba Icon(float u, float v) {
+    const float S = 256;
+    float x = u * S - S * 0.5f, y = v * S - S * 0.5f;  // y up
+    Rgba c{0, 0, 0, 0};
+    float tile = RoundedBox(x, y, 120, 120, 44);
+    float t = std::clamp((y + 120) / 240, 0.0f, 1.0f);
+    c = Over(c, WithAlpha(Mix(Hex(0xFF5E7E), Hex(0xFFB347), t), Fill(tile)));
+    // The monster: a soft shadow on the ground, the body, a lighter belly, two eyes and a small horn.
+    auto circle = [&](float cx, float cy, float r) { return std::sqrt((x - cx) * (x - cx) + (y - cy) * (y - cy)) - r; };
+    float sx = x / 72, sy = (y + 92) / 16;
+    c = Over(c, WithAlpha(Hex(0x000000), 0.3f * Soft((std::sqrt(sx * sx + sy * sy) - 1.0f) * 16, 10.0f)));
+    float horn = std::max(std::fabs(x) * 1.6f + (y - 96) * 1.0f, -(y - 58));
+    c = Over(c, WithAlpha(Hex(0xFFE066), Fill(horn)));
+    float body = circle(0, -4, 82);
+    c = Over(c, WithAlpha(Hex(0x3E9E4F), Fill(body)));
+    c = Over(c, WithAlpha(Mix(Hex(0x58C76A), Hex(0x8BE08F), t), Fill(body + 6)));
+    c = Over(c, WithAlpha(Hex(0xD9F7C9), 0.8f * Fill(circle(0, -40, 40))));
+    for (float side : {-1.0f, 1.0f}) {
+        c = Over(c, WithAlpha(Hex(0x1E3A24), Fill(circle(side * 30, 18, 26))));
+        c = Over(c, WithAlpha(Hex(0xFFFFFF), Fill(circle(side * 30, 18, 22))));
+        c = Over(c, WithAlpha(Hex(0x1B1B2F), Fill(circle(side * 30 + 5, 14, 11))));
+        c = Over(c, WithAlpha(Hex(0xFFFFFF), Fill(circle(side * 30 + 9, 20, 4))));
+    }
+    // A small smile.
+    float mouth = std::fabs(circle(0, -10, 22)) - 3.5f;
+    c = Over(c, WithAlpha(Hex(0x1E3A24), Fill(std::max(mouth, y + 16))));
+    return c;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if ((argc == 3 || argc == 4) && std::string(argv[1]) == "--icon") {
+        const std::filesystem::path file = argv[2];
+        const int size = argc == 4 ? std::atoi(argv[3]) : 256;
+        if (file.extension() != ".png" || size < 16 || size > 4096) {
+            std::fprintf(stderr, "usage: mr_texgen --icon FILE.png [SIZE from 16 to 4096]\n");
+            return 2;
+        }
+        std::error_code ec;
+        if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ec);
+        const std::string dir = file.has_parent_path() ? file.parent_path().string() : std::string(".");
+        return Write(dir, file.stem().string(), size, size, Icon) ? 0 : 1;
+    }
     if (argc != 2) {
-        std::fprintf(stderr, "usage: mr_texgen OUTPUT_DIR\n");
+        std::fprintf(stderr, "usage: mr_texgen OUTPUT_DIR | mr_texgen --icon FILE.png [SIZE]\n");
         return 2;
     }
     std::string dir = argv[1];
