@@ -10,8 +10,13 @@
 #include "engine/render/Screenshot.h"
 #include "engine/serialize/ContentCheck.h"
 #include "src/boot/Autoplay.h"
+#include "src/boot/DemoReport.h"
 #include "src/boot/PlaySession.h"
 #include "src/boot/ProgramOptions.h"
+#include "src/boot/Replay.h"
+#include "src/boot/ReplayPlayer.h"
+#include "src/boot/ReplayRecorder.h"
+#include "src/boot/ScratchFolder.h"
 #include "src/boot/StagePlaytest.h"
 #ifdef __EMSCRIPTEN__
 #include "engine/platform/web/WebMainLoop.h"
@@ -20,6 +25,8 @@
 #include <cstdio>
 #include <iostream>
 #include <memory>
+#include <optional>
+#include <random>
 #include <string>
 
 namespace {
@@ -27,6 +34,10 @@ namespace {
 constexpr int64_t TITLE_SCREENSHOT_FRAME_LIMIT = 3600;
 // Frames the title screen is shown before its screenshot is taken.
 constexpr int64_t TITLE_SCREENSHOT_SETTLE_FRAMES = 20;
+#ifdef __EMSCRIPTEN__
+// In the browser every run is recorded here; after each finished play the page offers it for download.
+constexpr const char* WEB_RECORD_FILE = "/tmp/monster-rush-replay.json";
+#endif
 
 // Plays every stage with the good and the idle built-in player and prints one line per stage. A stage the
 // good player loses, a boss stage the idle player wins, and a play that does not finish or logs errors are
@@ -82,15 +93,15 @@ int CheckContent(eng::EngineConfig config) {
 // (headless). False when a screenshot was asked for and nothing can draw it.
 bool OpenWindow(const ProgramOptions& options, std::unique_ptr<eng::Window>& window) {
     const bool screenshot = !options.screenshot.empty();
-    bool useWindow = !options.headless || screenshot;
-    if (useWindow && !screenshot && !eng::Window::HasDisplay()) {
+    bool useWindow = !options.headless || screenshot || !options.demo.empty();
+    if (useWindow && !screenshot && options.demo.empty() && !eng::Window::HasDisplay()) {
         std::fprintf(stderr, "monster-rush: no display found; running headless\n");
         useWindow = false;
     }
     if (!useWindow) return true;
     window = eng::Window::Create();
     eng::WindowConfig wc;
-    wc.offscreen = options.headless || !eng::Window::HasDisplay();
+    wc.offscreen = options.headless || !options.demo.empty() || !eng::Window::HasDisplay();
     std::string error;
     if (window->Open(wc, error)) return true;
     std::fprintf(stderr, "monster-rush: %s\n", error.c_str());
@@ -153,9 +164,75 @@ void RunFrames(eng::FrameLoop& loop) {
 #endif
 }
 
-// Plays: the game in `window` (null: headless) until it quits, the frame limit or the screenshot. The
-// exit status.
-int Play(const ProgramOptions& options, eng::EngineConfig config, eng::Window* window) {
+// What a run plays back (--replay) or records (--record; always in the browser), and where a replay or a
+// demo keeps its data folder instead of the player's.
+struct RunPlan {
+    ProgramOptions options;              // the command line as this run applies it
+    std::optional<Replay> replay;        // the replay played back
+    std::string recordPath;              // where the run is recorded (empty: not recorded)
+    std::unique_ptr<ScratchFolder> scratchData;
+};
+
+// Settles what the run plays: a replay's seed, save and stage, a recorded run's seed, a demo's
+// self-playing stage. False (with the message printed) when the replay cannot be read.
+bool PlanRun(const ProgramOptions& options, eng::EngineConfig& config, RunPlan& plan) {
+    plan.options = options;
+    ProgramOptions& run = plan.options;
+    if (!run.replay.empty() || !run.demo.empty()) {
+        plan.scratchData = std::make_unique<ScratchFolder>("monster-rush-run");
+        if (plan.scratchData->path().empty()) {
+            std::fprintf(stderr, "monster-rush: no temporary folder for the run's data\n");
+            return false;
+        }
+    }
+    if (!run.replay.empty()) {
+        std::string error;
+        plan.replay.emplace();
+        if (!Replay::Read(run.replay, *plan.replay, error) ||
+            !ReplayPlayer(*plan.replay).Configure(config, plan.scratchData->path(), error)) {
+            std::fprintf(stderr, "monster-rush: --replay: %s\n", error.c_str());
+            return false;
+        }
+        // The recorded input plays; the session only tells what happened.
+        run.stage = plan.replay->stage;
+        run.autoplay = false;
+        run.summary = true;
+        run.plays = -1;
+        return true;
+    }
+    if (!run.demo.empty()) {
+        run.autoplay = true;
+        run.autoplayIdle = false;
+        if (run.plays < 0) run.plays = 1;
+        if (config.fixedFrameTime <= 0) config.fixedFrameTime = 1.0f / 60.0f;
+        if (run.dataDir.empty()) config.dataDir = plan.scratchData->path();
+    }
+    plan.recordPath = run.record;
+#ifdef __EMSCRIPTEN__
+    if (plan.recordPath.empty()) plan.recordPath = WEB_RECORD_FILE;
+#endif
+    if (!plan.recordPath.empty() && !config.seed) config.seed = std::random_device{}() * 0x100000001ull;
+    return true;
+}
+
+// Writes the recorded run; in the browser the page then offers it for download.
+void WriteRecord(const ReplayRecorder& recorder, const std::string& path) {
+    std::string error;
+    if (!recorder.replay().Write(path, error)) {
+        std::fprintf(stderr, "monster-rush: --record: %s\n", error.c_str());
+        return;
+    }
+#ifdef __EMSCRIPTEN__
+    eng::WebMainLoop::TellPage("record");
+#endif
+}
+
+// Plays: the game in `window` (null: headless) until it quits, the frame limit, the screenshot or the
+// end of the replay. The exit status.
+int Play(const ProgramOptions& commandLine, eng::EngineConfig config, eng::Window* window) {
+    RunPlan plan;
+    if (!PlanRun(commandLine, config, plan)) return 1;
+    const ProgramOptions& options = plan.options;
     config.headless = !window;
     eng::Engine engine(config);
     if (window) {
@@ -168,16 +245,40 @@ int Play(const ProgramOptions& options, eng::EngineConfig config, eng::Window* w
     }
     if (options.safeArea) eng::Screen::SetSafeArea(*options.safeArea);
     AddPlayModules(engine, options);
+    std::optional<ReplayRecorder> recorder;
+    if (!plan.recordPath.empty())
+        recorder.emplace(engine, *config.seed, config.firstScene, options.stage);
     if (!engine.Start()) {
         std::fprintf(stderr, "monster-rush: the first scene could not be loaded\n");
         return 1;
     }
     eng::FrameLoop loop(engine, window);
     loop.maxFrames = options.frames;
+    std::optional<ReplayPlayer> player;
+    if (plan.replay) player.emplace(*plan.replay).Attach(engine, loop);
+    // A recorded run is written after every finished play (from the frame's end, so that the file holds
+    // the frame that finished it), and once more at the end.
+    bool playFinished = false;
+    std::optional<DemoReport> demo;
+    if (!options.demo.empty()) demo.emplace(options.demo);
+    engine.GetSubsystem<PlaySession>()->onPlayFinished = [&](const PlaySession::PlayRecord& record) {
+        playFinished = true;
+        if (demo) std::printf("%s\n", DemoReport::Describe(record, config.fixedFrameTime).c_str());
+    };
+    if (recorder) {
+        recorder->Attach(loop);
+        loop.afterStep = [&](int64_t) {
+            recorder->AfterStep();
+            if (playFinished) WriteRecord(*recorder, plan.recordPath);
+            playFinished = false;
+        };
+    }
     const bool screenshot = !options.screenshot.empty();
     bool shotWritten = false;
     if (screenshot) loop.afterRender = ScreenshotHook(options, engine, shotWritten);
+    if (demo && window) loop.afterRender = [&](int64_t) { demo->AfterRender(); };
     RunFrames(loop);
+    if (recorder) WriteRecord(*recorder, plan.recordPath);
     int exitCode = engine.exitCode();
     if (screenshot && !shotWritten) {
         if (exitCode == 0 && options.screenshotFrame)
@@ -186,6 +287,13 @@ int Play(const ProgramOptions& options, eng::EngineConfig config, eng::Window* w
         else if (exitCode == 0)
             std::fprintf(stderr, "monster-rush: the run ended before the title screen; no screenshot written\n");
         exitCode = 1;
+    }
+    if (demo) {
+        if (demo->ShotWritten())
+            std::printf("A screenshot of the run: %s\n", demo->ShotPath().c_str());
+        else
+            std::printf("No screenshot of the run could be made (%s).\n",
+                        window ? demo->ShotError().c_str() : "nothing to draw with");
     }
     return exitCode;
 }

@@ -19,8 +19,11 @@ bool FrameLoop::RunOneFrame() {
             m_VSync = vsync;
         }
     }
-    m_Engine.Step();
+    const int64_t frame = m_Frames + 1;
+    if (beforeStep) beforeStep(frame);
+    m_Engine.Step(frameTime);
     ++m_Frames;
+    if (afterStep) afterStep(m_Frames);
     if (afterRender) afterRender(m_Frames);
     if (m_Window) {
         m_Window->Present();

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
 
 namespace eng {
 
@@ -26,9 +27,17 @@ public:
     // Frames until the loop is over.
     void Run();
 
+    // Called before each engine step, after the window's events are in, with the frame's number (1 for
+    // the first). A replay puts its recorded input (and frameTime) in place here; a recorder reads it.
+    std::function<void(int64_t frame)> beforeStep;
+    // Called right after each engine step, before afterRender (a recorder reads the frame's time here).
+    std::function<void(int64_t frame)> afterStep;
     // Called after each frame is drawn and before it is shown, with the frame's number (1 for the
     // first). Screenshots read the frame here.
     std::function<void(int64_t frame)> afterRender;
+    // When set, the next step advances by this many seconds (a replay's recorded frame time) instead of
+    // the measured or configured time.
+    std::optional<float> frameTime;
     // Frames to run; -1 for no limit.
     int64_t maxFrames = -1;
     // Space frames to the target frame rate (windows only).

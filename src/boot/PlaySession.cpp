@@ -32,6 +32,11 @@ bool PlaySession::IsTitleShowing() {
     return gm && gm->CurrentState() == GS::TitleWait;
 }
 
+bool PlaySession::IsRunUnderWay() {
+    const GameManager* gm = GameManager::Instance();
+    return gm && gm->CurrentState() == GS::GameWait;
+}
+
 std::string PlaySession::MonsterTypeName(int monsterType) {
     switch (static_cast<GameDefine::PlayerMonsterType>(monsterType)) {
         case GameDefine::PlayerMonsterType::Egg:

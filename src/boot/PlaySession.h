@@ -61,6 +61,8 @@ public:
     bool IsStageApplied() const { return m_StageApplied; }
     // The title screen is up and waiting for its button (the screenshot's default moment).
     static bool IsTitleShowing();
+    // The group is on the road: a run is under way (from the start tap to the goal or the end).
+    static bool IsRunUnderWay();
 
     // The JSON summary line of a play (without a line break).
     static std::string SummaryLine(const PlayRecord& record);

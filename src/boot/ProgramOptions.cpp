@@ -67,6 +67,21 @@ int ProgramOptions::Parse(int argc, char** argv) {
     app.add_flag("--summary", summary,
                  "Write one JSON object per finished play to standard output: "
                  "{\"stage\",\"result\",\"frames\",\"units\",\"monsterType\",\"step\"}");
+    auto* recordOption = app.add_option("--record", record,
+                                        "Write the run to FILE as a replay: seed, save, frame times and pointer input");
+    auto* replayOption =
+        app.add_option("--replay", replay,
+                       "Play the replay in FILE back exactly (on a copy of its save) and print its summary lines")
+            ->check(CLI::ExistingFile)
+            ->excludes(recordOption);
+    for (const char* name : {"--seed", "--fixed-dt", "--data-dir", "--scene", "--autoplay", "--plays", "--stage",
+                             "--frames", "--check-content"})
+        replayOption->excludes(app.get_option(name));
+    app.add_option("--demo", demo,
+                   "Play one whole stage with the built-in player (offscreen without a display), say how it went "
+                   "and write a screenshot of the run to SHOT")
+        ->excludes(replayOption)
+        ->excludes(shot);
     std::string safeAreaText;
     app.add_option("--safe-area", safeAreaText,
                    "Pretend the screen's safe area is X,Y,W,H (pixels from the bottom-left corner)");

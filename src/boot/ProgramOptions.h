@@ -24,6 +24,9 @@ struct ProgramOptions {
     int64_t plays = -1;              // --plays N: quit after N finished plays (-1: never)
     std::optional<int> stage;        // --stage N: play stage N first (the debug stage choice)
     bool summary = false;            // --summary: one JSON object per finished play on standard output
+    std::string record;              // --record FILE: write the run to FILE as a replay
+    std::string replay;              // --replay FILE: play the replay in FILE back (and print its summaries)
+    std::string demo;                // --demo SHOT: one self-playing stage, told in words, a screenshot in SHOT
 
     // Parses argv. Returns -1 to go on, or the exit status to return now (0 after --help, 2 on bad use,
     // with the message and usage printed).

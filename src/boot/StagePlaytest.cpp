@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/GameObject.h"
+#include "src/boot/ScratchFolder.h"
 #include "src/game/GameManager.h"
 #include "src/stage/StageManager.h"
 #include "src/tables/StageDataTable.h"
@@ -12,25 +13,6 @@
 #include <system_error>
 
 namespace {
-
-// A fresh, private data folder for one play; removed again when the play is over.
-class ScratchFolder {
-public:
-    ScratchFolder() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "monster-rush-playtest-XXXXXX").string();
-        if (mkdtemp(pattern.data())) m_Path = pattern;
-    }
-    ~ScratchFolder() {
-        std::error_code ignored;
-        if (!m_Path.empty()) std::filesystem::remove_all(m_Path, ignored);
-    }
-    ScratchFolder(const ScratchFolder&) = delete;
-    ScratchFolder& operator=(const ScratchFolder&) = delete;
-    const std::string& path() const { return m_Path; }
-
-private:
-    std::string m_Path;
-};
 
 eng::EngineConfig PlaytestConfig(const eng::EngineConfig& base, const std::string& dataDir) {
     eng::EngineConfig config;
@@ -47,7 +29,7 @@ eng::EngineConfig PlaytestConfig(const eng::EngineConfig& base, const std::strin
 
 StagePlaytest::Outcome StagePlaytest::Play(const eng::EngineConfig& base, int stage, Autoplay::Mode mode) {
     Outcome outcome;
-    ScratchFolder folder;
+    ScratchFolder folder("monster-rush-playtest");
     if (folder.path().empty()) {
         outcome.failure = "no temporary folder for the save file";
         return outcome;
@@ -87,7 +69,7 @@ StagePlaytest::Outcome StagePlaytest::Play(const eng::EngineConfig& base, int st
 }
 
 int StagePlaytest::StageCount(const eng::EngineConfig& base) {
-    ScratchFolder folder;
+    ScratchFolder folder("monster-rush-playtest");
     eng::EngineConfig config = PlaytestConfig(base, folder.path());
     config.firstScene = "";
     eng::Engine engine(config);
