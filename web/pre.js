@@ -7,15 +7,29 @@
 //   is hidden or closed.
 // - window.MonsterRush lets the page (and the browser test) see the game: its event log, its save file,
 //   its console lines, when the title first showed, when storage is written.
+// - Every run is recorded (the program writes MR_RECORD_FILE after each finished play); the page then
+//   offers the record for download (#replay-download). ?replay=FILE plays a record from the same site
+//   back instead of playing (as monster-rush --replay FILE does on the desktop).
 
 var MR_STORAGE_ROOT = '/persistent';
 var MR_DATA_DIR = MR_STORAGE_ROOT + '/monster-rush';
+var MR_RECORD_FILE = '/tmp/monster-rush-replay.json';
+var MR_REPLAY_FILE = '/tmp/replay-to-play.json';
+var MR_REPLAY_URL = null;  // the record to play back (?replay=), fetched before the program starts
 
 Module['arguments'] = (function () {
   var args = [];
   var params = new URLSearchParams(typeof location !== 'undefined' ? location.search : '');
+  var replay = params.get('replay');
+  if (replay) {
+    // A record from this site only; the program reads it from a file of its own.
+    var address = new URL(replay, location.href);
+    if (address.origin === location.origin) MR_REPLAY_URL = address.href;
+    else console.warn('Monster Rush: a record is replayed only from this site, not ' + address.origin);
+    return MR_REPLAY_URL ? ['--replay=' + MR_REPLAY_FILE] : [];
+  }
   params.forEach(function (value, key) {
-    if (!/^[a-z][a-z0-9-]*$/.test(key) || key === 'data-dir') return;  // options only; the folder is ours
+    if (!/^[a-z][a-z0-9-]*$/.test(key) || key === 'data-dir' || key === 'record') return;  // the files are ours
     args.push(value === '' ? '--' + key : '--' + key + '=' + value);
   });
   return ['--data-dir=' + MR_DATA_DIR].concat(args);
@@ -54,6 +68,11 @@ Module['arguments'] = (function () {
       return persisting ? new Promise(function (resolve) { waiters.push(resolve); }) : Promise.resolve();
     },
     persistCount: function () { return persisted; },
+    // The last finished play's record (text), as the download offers it; null before the first.
+    record: function () {
+      try { return FS.readFile(MR_RECORD_FILE, {encoding: 'utf8'}); } catch (e) { return null; }
+    },
+    records: 0,          // records written so far
   };
   if (typeof window !== 'undefined') window.MonsterRush = api;
 
@@ -78,6 +97,22 @@ Module['arguments'] = (function () {
   };
 
   Module['preRun'] = [].concat(Module['preRun'] || [], function () {
+    if (MR_REPLAY_URL) {
+      // A replay plays on a copy of its own save; the browser storage is left alone.
+      addRunDependency('mr-replay');
+      fetch(MR_REPLAY_URL).then(function (r) {
+        if (!r.ok) throw new Error('HTTP ' + r.status);
+        return r.text();
+      }).then(function (text) {
+        FS.writeFile(MR_REPLAY_FILE, text);
+        removeRunDependency('mr-replay');
+      }, function (e) {
+        line('monster-rush: cannot fetch the record ' + MR_REPLAY_URL + ': ' + e);
+        api.status = 'failed';
+      });
+      api.storage = 'memory';
+      return;
+    }
     FS.mkdir(MR_STORAGE_ROOT);
     try {
       FS.mount(IDBFS, {}, MR_STORAGE_ROOT);
@@ -99,7 +134,19 @@ Module['arguments'] = (function () {
     });
   });
   Module['onRuntimeInitialized'] = function () { api.status = 'running'; };
+  var downloadUrl = null;
+  function offerRecord() {
+    var text = api.record();
+    var link = typeof document !== 'undefined' && document.getElementById('replay-download');
+    api.records++;
+    if (!text || !link) return;
+    if (downloadUrl) URL.revokeObjectURL(downloadUrl);
+    downloadUrl = URL.createObjectURL(new Blob([text], {type: 'application/json'}));
+    link.href = downloadUrl;
+    link.hidden = false;
+  }
   Module['onGameEvent'] = function (what, frame) {
+    if (what === 'record') offerRecord();
     if (what === 'title' && api.titleMs === null) {
       api.titleMs = performance.now() - started;
       api.titleFrame = frame;

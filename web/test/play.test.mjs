@@ -1,13 +1,18 @@
-// Plays the web build (build/web/dist) in headless Chromium on a phone-sized touch screen: the title
-// shows and looks like the game, a tap starts a stage, drags steer the group, the play reaches its result,
-// the level events reach the page's event log, and the save survives a reload.
+// Plays the web build (build/web/dist) in headless Chromium on a phone-sized touch screen: the page is an
+// installable app (manifest, icons, service worker), the title shows and looks like the game, a tap
+// starts a stage, drags steer the group, the play reaches its result, the level events reach the page's
+// event log, the page offers the play's record for download, the save survives a reload, a record made
+// by the desktop program replays in the page, and with the network cut the page still loads from its
+// cache, reaches the title and keeps the save.
 //
 //   cd web/test && npm ci && npm test        (or ./test web from the repository root)
 // Environment: MR_WEB_DIST (default ../../build/web/dist), MR_CHROMIUM (default: chromium on PATH),
-// MR_WEB_SHOTS (folder for the screenshots; default ../../build/web/screens).
+// MR_WEB_SHOTS (folder for the screenshots; default ../../build/web/screens), MR_DESKTOP_PROGRAM (the
+// desktop program that records the replay; default ../../build/release/monster-rush).
 import {test} from 'node:test';
 import assert from 'node:assert/strict';
 import fs from 'node:fs';
+import os from 'node:os';
 import path from 'node:path';
 import url from 'node:url';
 import {execFileSync} from 'node:child_process';
@@ -18,6 +23,7 @@ import {readPng} from './png.mjs';
 const here = path.dirname(url.fileURLToPath(import.meta.url));
 const dist = process.env.MR_WEB_DIST || path.join(here, '..', '..', 'build', 'web', 'dist');
 const shots = process.env.MR_WEB_SHOTS || path.join(here, '..', '..', 'build', 'web', 'screens');
+const desktopProgram = process.env.MR_DESKTOP_PROGRAM || path.join(here, '..', '..', 'build', 'release', 'monster-rush');
 
 // A phone in portrait: 390x844 CSS px at 2 pixels per CSS px, touch only.
 const PHONE = {viewport: {width: 390, height: 844}, deviceScaleFactor: 2, hasTouch: true, isMobile: true};
@@ -155,6 +161,30 @@ test('the web build plays from the title to a result with touch, and keeps its s
   assert.ok(titleShot.road > 0.3, `little road on the title screen: ${JSON.stringify(titleShot)}`);
   assert.ok(titleShot.monster >= 4, `no group on the title screen: ${JSON.stringify(titleShot)}`);
 
+  // ---- An installable app: manifest, icons, and a service worker that holds the build ----
+  const app = await page.evaluate(async () => {
+    const link = document.querySelector('link[rel="manifest"]');
+    const manifest = await (await fetch(link.href)).json();
+    const icons = [];
+    for (const icon of manifest.icons) {
+      const bytes = new Uint8Array(await (await fetch(new URL(icon.src, link.href))).arrayBuffer());
+      const img = new Image();
+      img.src = URL.createObjectURL(new Blob([bytes], {type: icon.type}));
+      await img.decode();
+      icons.push({sizes: icon.sizes, width: img.naturalWidth, height: img.naturalHeight});
+    }
+    const registration = await navigator.serviceWorker.ready;
+    return {name: manifest.name, display: manifest.display, orientation: manifest.orientation,
+            startUrl: manifest.start_url, icons, worker: registration.active && registration.active.state};
+  });
+  assert.equal(app.name, 'Monster Rush');
+  assert.equal(app.display, 'fullscreen');
+  assert.equal(app.orientation, 'portrait');
+  assert.deepEqual(app.icons, [{sizes: '192x192', width: 192, height: 192}, {sizes: '512x512', width: 512, height: 512}]);
+  assert.equal(app.worker, 'activated', 'the service worker is running');
+  const manifestCheck = await (await context.newCDPSession(page)).send('Page.getAppManifest');
+  assert.deepEqual(manifestCheck.errors, [], 'Chromium reads the manifest without errors');
+
   // ---- Play: tap the title, then steer with drags until the stage ends ----
   const saveBefore = await page.evaluate(() => window.MonsterRush.readData('savedata.json'));
   const cdp = await context.newCDPSession(page);
@@ -225,6 +255,17 @@ test('the web build plays from the title to a result with touch, and keeps its s
   assert.ok(audio.decoded >= 1, `no sound was decoded for playing: ${JSON.stringify(audio)}`);
   assert.deepEqual(audio.failed, [], 'every sound the game played could be decoded');
 
+  // The page offers the play's record: a replay of this game, frame by frame.
+  await page.waitForFunction(() => window.MonsterRush.records > 0, null, {timeout: 60_000, polling: 250});
+  const link = page.locator('#replay-download');
+  assert.ok(await link.isVisible(), 'the record download shows after the play');
+  const [download] = await Promise.all([page.waitForEvent('download'), link.click()]);
+  const downloaded = JSON.parse(fs.readFileSync(await download.path(), 'utf8'));
+  assert.equal(download.suggestedFilename(), 'monster-rush-replay.json');
+  assert.equal(downloaded.format, 'monster-rush-replay');
+  assert.ok(downloaded.frames.length > 100, `the record holds the run's frames (${downloaded.frames.length})`);
+  assert.equal(downloaded.seed, 1, 'the record holds the seed of the page (?seed=1)');
+
   const played = await state(page);
   const started1 = played.events.filter((e) => e.event === 'level_started');
   assert.equal(started1.length >= 1, true);
@@ -250,4 +291,64 @@ test('the web build plays from the title to a result with touch, and keeps its s
   assert.deepEqual(pageErrors, [], 'no script errors on the page');
   const errors = await page.evaluate(() => window.MonsterRush.lines.filter((l) => /\[error\]|\berror\b.*:/i.test(l)));
   assert.deepEqual(errors, [], 'the game logged no error');
+
+  // ---- Offline: with the network cut (and the server gone), the page loads from the service worker's
+  // cache, reaches the title and still has its save ----
+  await page.evaluate(() => window.MonsterRush.storageIdle());
+  const savedOnline = await page.evaluate(() => window.MonsterRush.readData('savedata.json'));
+  server.closeAllConnections();
+  await new Promise((done) => server.close(done));
+  await context.setOffline(true);
+  const offlineStart = Date.now();
+  await page.reload();
+  const offline = await waitForTitle(page);
+  console.log(`# offline: title screen after ${Date.now() - offlineStart} ms`);
+  assert.equal(offline.storage, 'ready');
+  assert.equal(await page.evaluate(() => window.MonsterRush.readData('savedata.json')), savedOnline,
+      'the save is there offline');
+  assert.ok(await page.evaluate(() => navigator.serviceWorker.controller !== null), 'the service worker served the page');
+  assert.deepEqual(pageErrors, [], 'no script errors on the page offline');
+});
+
+// Records one play of stage 1 with the desktop program; resolves to the record's path and the play's
+// summary line.
+function recordOnTheDesktop(folder) {
+  assert.ok(fs.existsSync(desktopProgram), `no desktop program at ${desktopProgram} (build it: cmake --build --preset release)`);
+  const record = path.join(folder, 'desktop-record.json');
+  const out = execFileSync(desktopProgram, ['--headless', '--fixed-dt', '--seed', '11', '--autoplay', '--plays', '1',
+    '--summary', '--record', record, '--data-dir', path.join(folder, 'data')], {encoding: 'utf8'});
+  const summary = out.split('\n').find((l) => l.startsWith('{'));
+  assert.ok(summary, `the desktop program printed no summary: ${out}`);
+  return {record, summary};
+}
+
+test('a record made by the desktop program replays in the page', {timeout: 900_000}, async (t) => {
+  assert.ok(fs.existsSync(path.join(dist, 'index.html')), `no web build in ${dist} (run scripts/build-web)`);
+  const folder = fs.mkdtempSync(path.join(os.tmpdir(), 'monster-rush-web-replay-'));
+  // The record is served beside the build, from the same site (the page replays only its own site's).
+  const served = fs.mkdtempSync(path.join(os.tmpdir(), 'monster-rush-web-dist-'));
+  fs.cpSync(dist, served, {recursive: true});
+  const {record, summary} = recordOnTheDesktop(folder);
+  fs.copyFileSync(record, path.join(served, 'desktop-record.json'));
+  const {server, url: address} = await startServer(served);
+  const browser = await launch();
+  t.after(async () => {
+    await browser.close();
+    server.close();
+    fs.rmSync(folder, {recursive: true, force: true});
+    fs.rmSync(served, {recursive: true, force: true});
+  });
+  const context = await browser.newContext(PHONE);
+  const page = await context.newPage();
+  const started = Date.now();
+  await page.goto(address + '?replay=desktop-record.json');
+  await page.waitForFunction(() => window.MonsterRush && (window.MonsterRush.status === 'ended' ||
+      window.MonsterRush.status === 'failed'), null, {timeout: PLAY_TIMEOUT, polling: 500});
+  const result = await page.evaluate(() => ({status: window.MonsterRush.status, exitCode: window.MonsterRush.exitCode,
+                                             lines: window.MonsterRush.lines}));
+  const replayed = result.lines.filter((l) => l.startsWith('{'));
+  console.log(`# desktop: ${summary}\n# web replay (${Date.now() - started} ms): ${replayed.join(' ')}`);
+  assert.equal(result.status, 'ended', result.lines.slice(-15).join('\n'));
+  assert.equal(result.exitCode, 0, result.lines.slice(-15).join('\n'));
+  assert.deepEqual(replayed, [summary], 'the page replays the desktop play to the same summary');
 });

@@ -1,0 +1,17 @@
+# Writes dist/sw.js from sw.js.in: the list of the build's files and a build name made from their hash.
+#   cmake -DDIST=<dist> -DTEMPLATE=<sw.js.in> -P make-sw.cmake
+set(files index.html monster-rush.js monster-rush.wasm monster-rush.data manifest.webmanifest icon-192.png icon-512.png)
+set(hashes "")
+set(list "'./'")
+foreach(f ${files})
+  if(NOT EXISTS ${DIST}/${f})
+    message(FATAL_ERROR "make-sw: ${DIST}/${f} is missing")
+  endif()
+  file(SHA256 ${DIST}/${f} h)
+  string(APPEND hashes "${h}")
+  string(APPEND list ", '${f}'")
+endforeach()
+string(SHA256 build "${hashes}")
+string(SUBSTRING "${build}" 0 16 MR_WEB_BUILD)
+set(MR_WEB_FILES "${list}")
+configure_file(${TEMPLATE} ${DIST}/sw.js @ONLY)
