@@ -63,7 +63,8 @@ public:
     // ---- Destruction ----
     // Deferred to the end of the frame; repeating it is harmless.
     void Destroy(Object* obj);
-    // At once (tests, scene unload, engine teardown). Not from inside a component step of the object.
+    // At once (tests, scene unload, engine teardown). Not from inside a step of the object's own
+    // components (checked: such a call is turned into Destroy, since the running step still uses it).
     void DestroyImmediate(Object* obj);
     // Runs the deferred destructions (end of frame).
     void FlushDestroys();
@@ -113,6 +114,9 @@ private:
         bool stopped = false;
     };
 
+    // Whether obj is the component whose step (Start, Update, routine...) is running, or its object
+    // or one of that object's parents.
+    bool InsideStepOf(const Object* obj) const;
     void DestroyTree(GameObject* go);
     void DestroyComponentNow(Component* c, bool objectGoing);
     void DeleteObject(GameObject* go);
@@ -138,6 +142,7 @@ private:
     std::vector<Component*> m_Lists[kListCount];  // in creation order; null where one was removed
     size_t m_Holes[kListCount] = {};
     int m_Iterating = 0;
+    Ref<Component> m_Stepping;  // the component whose step is running, if any (weak: a step may end it)
     std::vector<Ref<Component>> m_StartQueue;
     std::vector<Ref<Object>> m_PendingDestroy;
     std::vector<Routine> m_Routines;
