@@ -7,7 +7,7 @@
 class AttributePanel : public SpritePanel {
     MR_TYPE(AttributePanel, SpritePanel)
 
-    // The attribute handed to the group, set when the panel acts (choice + 1).
+    // Attribute the group receives, fixed when the panel triggers (the choice plus one).
     GameDefine::MonsterAttribute AttributeValue = GameDefine::MonsterAttribute::None;
 
     // Acts through a touching player that accepts the panel, then hides the panel.

@@ -20,7 +20,7 @@ class MonsterGate : public SpriteGate {
         int Step() const { return m_Step; }
     };
 
-    // The record handed to the group when the gate acts.
+    // What the gate gives the group once it triggers.
     const Data& DataValue() const { return m_DataValue; }
 
     // Acts through a touching player that accepts the gate, then hides the gate. A choice without a

@@ -1,7 +1,6 @@
 #pragma once
-// PlayerLevelDataTable: the level curve of each player monster type (file
-// "DataTable/PlayerLevelDataTable"): per type its evolution steps in order and the experience each step
-// costs over the previous one.
+// PlayerLevelDataTable: how each monster type levels up ("DataTable/PlayerLevelDataTable"): for every type
+// its evolution steps by Order, each with the experience needed on top of the step before.
 //
 //   {"Elements": [{"Order": 1, "MonsterType": 1, "ExperiencePoint": 0},
 //                 {"Order": 2, "MonsterType": 1, "ExperiencePoint": 10}, ...]}
