@@ -2,7 +2,7 @@
 // Common::RuntimeInitializeOnLoad::Startup: start-up work done once per run, before any scene is loaded:
 // vsync off, the target frame rate set, and the persistent start-up object built from "Prefabs/Startup"
 // (which holds a Startup component and is kept across scene loads).
-#include "src/boot/SingletonComponent.h"
+#include "src/common/SingletonComponent.h"
 
 namespace Common::RuntimeInitializeOnLoad {
 

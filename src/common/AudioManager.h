@@ -9,7 +9,7 @@
 //   if (auto* audio = AudioManager::Instance()) audio->PlaySE(SEParam::SEType::Win);
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Math.h"
-#include "src/boot/SingletonComponent.h"
+#include "src/common/SingletonComponent.h"
 #include "src/common/SEParam.h"
 
 #include <memory>

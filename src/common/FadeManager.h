@@ -5,7 +5,7 @@
 //
 //   FadeManager::Instance()->StartFade(1.0f);              // cover
 //   while (FadeManager::Instance()->IsFading()) ...        // poll once per frame
-#include "src/boot/SingletonComponent.h"
+#include "src/common/SingletonComponent.h"
 #include "src/common/StateManager.h"
 
 namespace Common::FadeManagment {

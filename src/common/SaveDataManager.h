@@ -8,7 +8,7 @@
 //   renamed over the old one), so a crash or a full disk mid-save leaves the previous progress intact.
 //   A failed save is logged as an error naming the path and the reason and reported through the result
 //   and IsLastSaveFailed; it is not retried and never throws.
-#include "src/boot/SingletonComponent.h"
+#include "src/common/SingletonComponent.h"
 #include "src/common/SaveData.h"
 
 #include <string>

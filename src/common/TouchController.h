@@ -6,7 +6,7 @@
 // On a touch screen (Input::touchSupported) it follows the phase of touch 0; elsewhere the left mouse
 // button's pressed, held and released states. Without a TouchParam the thresholds are its defaults.
 #include "engine/core/Math.h"
-#include "src/boot/SingletonComponent.h"
+#include "src/common/SingletonComponent.h"
 #include "src/common/TouchParam.h"
 
 #include <memory>

@@ -5,7 +5,7 @@
 // monster type and evolution step.
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
-#include "src/game/GameDefine.h"
+#include "src/common/GameDefine.h"
 
 #include <string>
 

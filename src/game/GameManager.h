@@ -11,7 +11,7 @@
 // Each play ends in a scene reload, so a GameManager never sees more than one play. If a state's partner
 // object is missing, the state just waits (and logs once what it is waiting for).
 #include "engine/core/Object.h"
-#include "src/boot/SingletonComponent.h"
+#include "src/common/SingletonComponent.h"
 #include "src/common/StateFuncManager.h"
 
 #include <optional>

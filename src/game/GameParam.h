@@ -5,7 +5,7 @@
 //
 // The scene marks it m_IsDontDestory so it outlives stage reloads; that is how a stage picked in the debug
 // menu, or random mode turned on by NextStage, reaches the next play.
-#include "src/boot/SingletonComponent.h"
+#include "src/common/SingletonComponent.h"
 
 class GameParam : public SingletonComponent<GameParam> {
     MR_TYPE(GameParam, SingletonComponent<GameParam>)

@@ -1,7 +1,7 @@
 #pragma once
 // AttributePanel: switches every monster of the group to an attribute (choice 0 = Fire, choice 1 =
 // Water), and with it to the monster type of that attribute.
-#include "src/game/GameDefine.h"
+#include "src/common/GameDefine.h"
 #include "src/stage/SpritePanel.h"
 
 class AttributePanel : public SpritePanel {

@@ -2,7 +2,7 @@
 // MonsterGate: turns every monster of the group into a monster type at an evolution step. Choice i of
 // the picture list belongs to record i of m_DataList.
 #include "engine/core/TypeInfo.h"
-#include "src/game/GameDefine.h"
+#include "src/common/GameDefine.h"
 #include "src/stage/SpriteGate.h"
 
 #include <vector>

@@ -7,8 +7,8 @@
 //
 // With rows (1, 0), (2, 10), (3, 20) of one type, step 2 is reached at 10 experience and step 3 at 30.
 #include "engine/core/Coroutine.h"
-#include "src/boot/SingletonComponent.h"
-#include "src/game/GameDefine.h"
+#include "src/common/SingletonComponent.h"
+#include "src/common/GameDefine.h"
 
 #include <vector>
 

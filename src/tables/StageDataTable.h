@@ -5,7 +5,7 @@
 //   {"Elements": [{"StageId": 1, "ObjectType": 5, "Timing": 3.0, "PosX": 0.25,
 //                  "Value1": 0.5, "Value2": 1, "Value3": 10}, ...]}
 #include "engine/core/Coroutine.h"
-#include "src/boot/SingletonComponent.h"
+#include "src/common/SingletonComponent.h"
 
 #include <limits>
 #include <vector>

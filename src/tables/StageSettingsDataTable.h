@@ -4,7 +4,7 @@
 //   {"Elements": [{"StageId": 1, "IsEnablePlayerFireballAttack": false,
 //                  "IsEnableDisplayPlayerLevelGauge": true}, ...]}
 #include "engine/core/Coroutine.h"
-#include "src/boot/SingletonComponent.h"
+#include "src/common/SingletonComponent.h"
 
 #include <limits>
 #include <vector>

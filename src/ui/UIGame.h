@@ -6,7 +6,7 @@
 //   ui->Init();                                          // after the stage was built
 //   ui->SetDisplayMonsterLevelGauge(settings.IsEnableDisplayPlayerLevelGauge);
 #include "engine/core/Object.h"
-#include "src/game/GameDefine.h"
+#include "src/common/GameDefine.h"
 #include "src/ui/UICanvasBase.h"
 #include "src/units/Player.h"
 

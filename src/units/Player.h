@@ -13,7 +13,7 @@
 #include "src/combat/IFightTarget.h"
 #include "src/combat/InsetActionData.h"
 #include "src/common/StateFuncManager.h"
-#include "src/game/GameDefine.h"
+#include "src/common/GameDefine.h"
 #include "src/stage/IGoalTarget.h"
 #include "src/tables/PlayerLevelDataTable.h"
 #include "src/units/Unit.h"

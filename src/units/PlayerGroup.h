@@ -15,7 +15,7 @@
 #include "src/common/GameInput.h"
 #include "src/common/StateFuncManager.h"
 #include "src/effects/EffectPlayPointList.h"
-#include "src/game/GameDefine.h"
+#include "src/common/GameDefine.h"
 #include "src/stage/ILaneObject.h"
 #include "src/units/Player.h"
 #include "src/units/UnitAlignment.h"

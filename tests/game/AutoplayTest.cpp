@@ -4,7 +4,7 @@
 #include "engine/core/World.h"
 #include "engine/resources/Resources.h"
 #include "src/boot/Autoplay.h"
-#include "src/game/GameDefine.h"
+#include "src/common/GameDefine.h"
 #include "src/stage/StageManager.h"
 #include "src/stage/StageObjectBase.h"
 #include "src/tables/StageDataTable.h"

@@ -1,7 +1,7 @@
 #pragma once
 // Small builders the game tests share: a stage table row and setting one editor field by name.
 #include "engine/serialize/Reflect.h"
-#include "src/game/GameDefine.h"
+#include "src/common/GameDefine.h"
 #include "src/tables/StageDataTable.h"
 
 #include <gtest/gtest.h>

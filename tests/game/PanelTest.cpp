@@ -10,7 +10,7 @@
 #include "engine/resources/Resources.h"
 #include "engine/serialize/Reflect.h"
 #include "src/combat/HitArea.h"
-#include "src/game/GameDefine.h"
+#include "src/common/GameDefine.h"
 #include "src/stage/AttributePanel.h"
 #include "src/stage/ExperiencePointPanel.h"
 #include "src/stage/NumberPanel.h"

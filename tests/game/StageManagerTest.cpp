@@ -12,7 +12,7 @@
 #include "src/combat/Boss.h"
 #include "src/combat/Enemy.h"
 #include "src/combat/FireballGenerator.h"
-#include "src/game/GameDefine.h"
+#include "src/common/GameDefine.h"
 #include "src/game/GameParam.h"
 #include "src/stage/AttributePanel.h"
 #include "src/stage/ExperiencePointPanel.h"
