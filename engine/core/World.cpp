@@ -1,20 +1,24 @@
 #include "engine/core/World.h"
 
-#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Rule.h"
 #include "engine/core/TypeInfo.h"
 #include "engine/serialize/Reflect.h"
 
 #include <algorithm>
+#include <stdexcept>
 #include <typeinfo>
 #include <utility>
 
 namespace eng {
 
+World* World::s_Current = nullptr;
+
 World::World()
     : m_ActiveScene(std::make_unique<Scene>("Untitled")),
       m_PersistentScene(std::make_unique<Scene>("DontDestroyOnLoad")) {
+    if (s_Current) throw std::logic_error("only one eng::World may exist at a time");
+    s_Current = this;
     m_ActiveScene->m_Loaded = true;
     m_PersistentScene->m_Loaded = true;
 }
@@ -34,10 +38,12 @@ World::~World() {
     for (Routine& r : m_Routines)
         if (r.root) r.root.destroy();
     m_Routines.clear();
+    s_Current = nullptr;  // only now: OnDestroy steps above still reach the world
 }
 
 World& World::Get() {
-    return Engine::Get().world();
+    if (!s_Current) throw std::logic_error("no eng::World exists (no engine is running)");
+    return *s_Current;
 }
 
 void Object::Destroy(Object* obj) {

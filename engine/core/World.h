@@ -1,7 +1,8 @@
 #pragma once
 // eng::World: owns every scene object of one engine instance and runs their lifecycle: creation,
 // activation, the per-step component lists, coroutines, deferred destruction, instantiation of
-// templates and the loaded scenes. Reached through World::Get() (the current engine's world).
+// templates and the loaded scenes. Reached through World::Get(): the world that exists (the engine
+// makes one and keeps it for its whole life).
 #include "engine/core/Coroutine.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
@@ -27,7 +28,10 @@ public:
     World(const World&) = delete;
     World& operator=(const World&) = delete;
 
+    // The existing world; throws std::logic_error when there is none.
     static World& Get();
+    // The existing world, or null.
+    static World* Current() { return s_Current; }
 
     // ---- Creation ----
     // A new object; in `scene` (null: the active scene) at the root, or under `parent`. Templates are
@@ -154,6 +158,7 @@ private:
     int64_t m_FrameCount = 0;
     double m_Time = 0;
     bool m_TearingDown = false;
+    static World* s_Current;
     using Scratch = std::pair<std::vector<Component*>, std::vector<Component*>>;  // woke, slept
     std::vector<std::unique_ptr<Scratch>> m_Scratch;  // one per activation nesting depth
     size_t m_ScratchDepth = 0;
