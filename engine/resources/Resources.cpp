@@ -1,6 +1,6 @@
 #include "engine/resources/Resources.h"
 
-#include "engine/core/Engine.h"
+#include "engine/app/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/serialize/Reflect.h"

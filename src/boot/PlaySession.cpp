@@ -1,6 +1,6 @@
 #include "src/boot/PlaySession.h"
 
-#include "engine/core/Engine.h"
+#include "engine/app/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "src/common/GameDefine.h"
