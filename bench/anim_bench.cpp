@@ -10,7 +10,7 @@
 #include "engine/camera/CameraBrain.h"
 #include "engine/camera/CameraRig.h"
 #include "engine/camera/VirtualCamera.h"
-#include "engine/core/Engine.h"
+#include "engine/app/Engine.h"
 #include "engine/core/World.h"
 
 #include <benchmark/benchmark.h>

@@ -23,7 +23,7 @@
 // (median, stddev, cv, min, max); the counters p50/p90 are the median and 90th percentile frame of each
 // repetition.
 #include "bench/BenchMain.h"
-#include "engine/core/Engine.h"
+#include "engine/app/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/physics/PhysicsWorld.h"

@@ -1,7 +1,7 @@
 // The engine's frame loop: 10,000 components stepped per frame (Update + LateUpdate + FixedUpdate on
 // some), reporting the cost per component step.
 #include "bench/BenchMain.h"
-#include "engine/core/Engine.h"
+#include "engine/app/Engine.h"
 #include "engine/core/World.h"
 
 #include <benchmark/benchmark.h>

@@ -3,7 +3,7 @@
 // delivered to a component on both sides. Reports the cost of one fixed step (transform sync, Bullet's
 // step, contact collection and dispatch) and the touching pairs per step.
 #include "bench/BenchMain.h"
-#include "engine/core/Engine.h"
+#include "engine/app/Engine.h"
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"

@@ -3,7 +3,7 @@
 // draw), and the same frame submitted to OpenGL ES with the offscreen driver (Mesa llvmpipe), where the
 // measured time also holds the driver's share of the submission.
 #include "bench/BenchMain.h"
-#include "engine/core/Engine.h"
+#include "engine/app/Engine.h"
 #include "engine/core/World.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/Window.h"

@@ -2,7 +2,7 @@
 // FuzzEngine: the headless engine a fuzz target keeps for its whole run, with a fresh data folder and a
 // scratch store folder under the system's temporary folder (removed at exit), and the log kept off the
 // console (bad input is logged on every run).
-#include "engine/core/Engine.h"
+#include "engine/app/Engine.h"
 #include "engine/core/Log.h"
 
 #include <cstdlib>

@@ -6,7 +6,7 @@
 // Each function needs a running eng::Engine. Bad input must be refused with a message, never crash; when a
 // result contradicts another way of reading the same input, a FuzzInputs::Broken is thrown (an escaping
 // exception is a failure to the fuzzer and to the tests alike).
-#include "engine/core/Engine.h"
+#include "engine/app/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/resources/Asset.h"

@@ -1,6 +1,6 @@
 // monster-rush: the game's program. Opens a portrait window and plays, or runs headless for tests and
 // smoke runs (see README for the command line).
-#include "engine/core/Engine.h"
+#include "engine/app/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/platform/FrameLoop.h"
 #include "engine/platform/HugePages.h"

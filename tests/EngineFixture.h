@@ -1,7 +1,7 @@
 #pragma once
 // A headless engine for one test: empty first scene, fixed frame time (1/60 s), fixed seed, a fresh data
 // folder under the test temp directory, and the resource store of the repository (or the folders given).
-#include "engine/core/Engine.h"
+#include "engine/app/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/resources/Resources.h"

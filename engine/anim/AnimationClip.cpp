@@ -1,5 +1,6 @@
 #include "engine/anim/AnimationClip.h"
 
+#include "engine/resources/AssetFile.h"
 #include "engine/resources/Resources.h"
 #include "engine/serialize/Reflect.h"
 #include "engine/serialize/SceneFile.h"
@@ -33,17 +34,7 @@ void CheckKeys(const Json& j, std::initializer_list<const char*> known, const ch
 
 std::shared_ptr<Asset> LoadClip(const std::string&, const std::string& file, const TypeInfo&,
                                 std::string& error) {
-    std::string text;
-    if (!Resources::store().ReadFile(file, text, &error)) return nullptr;
-    std::vector<std::string> errors;
-    std::shared_ptr<AnimationClip> clip = AnimationClip::FromJson(text, file, errors);
-    if (!clip) {
-        error.clear();
-        for (size_t i = 0; i < errors.size(); ++i)
-            error += (i ? "\n" : "") + errors[i];
-        return nullptr;
-    }
-    return clip;
+    return AssetFile::BuildFromText(file, error, AnimationClip::FromJson);
 }
 
 const bool s_ClipLoader = [] {

@@ -2,6 +2,7 @@
 
 #include "engine/anim/AnimationClip.h"
 #include "engine/anim/Animator.h"
+#include "engine/resources/AssetFile.h"
 #include "engine/resources/Resources.h"
 #include "engine/serialize/ContentCheck.h"
 #include "engine/serialize/Reflect.h"
@@ -37,17 +38,7 @@ void Member(const Json& j, const char* name, T& slot, ReadContext& ctx) {
 
 std::shared_ptr<Asset> LoadController(const std::string&, const std::string& file, const TypeInfo&,
                                       std::string& error) {
-    std::string text;
-    if (!Resources::store().ReadFile(file, text, &error)) return nullptr;
-    std::vector<std::string> errors;
-    std::shared_ptr<AnimatorController> c = AnimatorController::FromJson(text, file, errors);
-    if (!c) {
-        error.clear();
-        for (size_t i = 0; i < errors.size(); ++i)
-            error += (i ? "\n" : "") + errors[i];
-        return nullptr;
-    }
-    return c;
+    return AssetFile::BuildFromText(file, error, AnimatorController::FromJson);
 }
 
 // The content checker loads every file of "Animations" as what it is: a controller (it has "layers") or

@@ -9,7 +9,7 @@
 #else
 #include "engine/audio/MixerAudioBackend.h"
 #endif
-#include "engine/core/Engine.h"
+#include "engine/app/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"

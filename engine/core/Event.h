@@ -8,6 +8,10 @@
 //
 // Handlers added while the event is being raised first run at the next raise; handlers removed while
 // it is raised are not called any more, also in the running raise. Raising from a handler is allowed.
+// A member handler of an engine object (anything derived from eng::Object) holds that object weakly:
+// once the object is destroyed its handler is skipped and dropped, so a forgotten Remove is harmless.
+#include "engine/core/Object.h"
+
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -39,12 +43,14 @@ public:
         return m_NextToken;
     }
 
-    // Adds a member function of an object. The same object and function remove it again.
+    // Adds a member function of an object. The same object and function remove it again; an engine
+    // object's handler also goes by itself when the object is destroyed.
     template <class C, class M>
     Token Add(C* obj, M C::*method) {
         Entry e;
         e.token = ++m_NextToken;
         e.owner = obj;
+        if constexpr (std::is_base_of_v<Object, C>) e.life = obj;
         e.key = MethodKey(method);
         e.fn = [obj, method](Args... a) { (obj->*method)(a...); };
         Push(std::move(e));
@@ -56,14 +62,14 @@ public:
     bool Remove(C* obj, M C::*method) {
         Key k = MethodKey(method);
         for (size_t i = m_Added.size(); i-- > 0;) {
-            if (m_Added[i].owner == obj && m_Added[i].key == k) {
+            if (m_Added[i].owner == obj && m_Added[i].key == k && !m_Added[i].OwnerGone()) {
                 m_Added.erase(m_Added.begin() + static_cast<std::ptrdiff_t>(i));
                 return true;
             }
         }
         for (size_t i = m_Entries.size(); i-- > 0;) {
             Entry& e = m_Entries[i];
-            if (e.alive && e.owner == obj && e.key == k) {
+            if (e.alive && e.owner == obj && e.key == k && !e.OwnerGone()) {
                 Kill(i);
                 return true;
             }
@@ -104,8 +110,14 @@ public:
         ++m_Raising;
         for (size_t i = 0; i < m_Entries.size(); ++i) {
             // Removed entries keep their callable until the outermost raise ends, so a handler may
-            // remove itself safely.
-            if (m_Entries[i].alive) m_Entries[i].fn(args...);
+            // remove itself safely. A destroyed owner's entry is only marked here (no allocation).
+            Entry& e = m_Entries[i];
+            if (!e.alive) continue;
+            if (e.OwnerGone()) {
+                Kill(i);
+                continue;
+            }
+            e.fn(args...);
         }
         if (--m_Raising == 0) {
             if (m_Dead > 0) Compact();
@@ -140,7 +152,11 @@ private:
         const void* owner = nullptr;
         Key key;
         std::function<void(Args...)> fn;
+        Ref<const Object> life;  // set for engine objects: empty again once the owner is destroyed
         bool alive = true;
+        // The owner was an engine object that has been destroyed since (an address reused by a new
+        // object must not match it).
+        bool OwnerGone() const { return life.WasAssigned() && !life; }
     };
 
     void Push(Entry&& e) {

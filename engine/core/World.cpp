@@ -1,18 +1,24 @@
 #include "engine/core/World.h"
 
-#include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/Rule.h"
 #include "engine/core/TypeInfo.h"
 #include "engine/serialize/Reflect.h"
 
 #include <algorithm>
+#include <stdexcept>
 #include <typeinfo>
+#include <utility>
 
 namespace eng {
+
+World* World::s_Current = nullptr;
 
 World::World()
     : m_ActiveScene(std::make_unique<Scene>("Untitled")),
       m_PersistentScene(std::make_unique<Scene>("DontDestroyOnLoad")) {
+    if (s_Current) throw std::logic_error("only one eng::World may exist at a time");
+    s_Current = this;
     m_ActiveScene->m_Loaded = true;
     m_PersistentScene->m_Loaded = true;
 }
@@ -32,10 +38,12 @@ World::~World() {
     for (Routine& r : m_Routines)
         if (r.root) r.root.destroy();
     m_Routines.clear();
+    s_Current = nullptr;  // only now: OnDestroy steps above still reach the world
 }
 
 World& World::Get() {
-    return Engine::Get().world();
+    if (!s_Current) throw std::logic_error("no eng::World exists (no engine is running)");
+    return *s_Current;
 }
 
 void Object::Destroy(Object* obj) {
@@ -242,6 +250,11 @@ void World::Destroy(Object* obj) {
 
 void World::DestroyImmediate(Object* obj) {
     if (!obj || !IsAlive(obj)) return;
+    if (!MR_RULE(!InsideStepOf(obj), "DestroyImmediate on an object from inside its own component's step; "
+                                     "use Destroy")) {
+        Destroy(obj);  // the running step goes on using it; it goes at the end of the frame instead
+        return;
+    }
     obj->m_DestroyRequested = true;
     if (auto* go = dynamic_cast<GameObject*>(obj)) {
         DestroyTree(go);
@@ -252,6 +265,15 @@ void World::DestroyImmediate(Object* obj) {
         }
         DestroyComponentNow(c, false);
     }
+}
+
+bool World::InsideStepOf(const Object* obj) const {
+    const Component* stepping = m_Stepping.get();
+    if (!stepping) return false;
+    if (obj == stepping) return true;
+    for (const Transform* t = stepping->transform(); t; t = t->parent())
+        if (obj == t->gameObject()) return true;
+    return false;
 }
 
 void World::FlushDestroys() {
@@ -398,7 +420,9 @@ void World::RunList(List which, F&& call) {
     for (size_t i = 0; i < n; ++i) {
         Component* c = v[i];
         if (!c || !c->m_EnableCalled || !c->m_Started) continue;
+        Ref<Component> outer = std::exchange(m_Stepping, Ref<Component>(c));
         call(c);
+        m_Stepping = std::move(outer);
     }
     if (--m_Iterating == 0)
         for (int l = 0; l < kListCount; ++l)
@@ -427,7 +451,9 @@ void World::RunStart() {
             if (c->m_Started || c->IsDestroyRequested()) continue;
             if (!c->m_EnableCalled) continue;  // queued again when it is next enabled
             c->m_Started = true;
+            Ref<Component> outer = std::exchange(m_Stepping, Ref<Component>(c));
             c->Start();
+            m_Stepping = std::move(outer);
         }
         batch.clear();
     }
@@ -495,7 +521,9 @@ void World::RunCoroutines() {
         CoroutineState* s = r->state.get();
         if (m_FrameCount < s->resumeFrame || m_Time < s->resumeTime) continue;
         if (s->waitUntil && !s->waitUntil()) continue;
+        Ref<Component> outer = std::exchange(m_Stepping, Ref<Component>(owner));
         bool alive = ResumeRoutine(*r);
+        m_Stepping = std::move(outer);
         r = &m_Routines[i];  // the routine may have started others
         if (!alive) r->stopped = true;
     }

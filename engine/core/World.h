@@ -1,7 +1,8 @@
 #pragma once
 // eng::World: owns every scene object of one engine instance and runs their lifecycle: creation,
 // activation, the per-step component lists, coroutines, deferred destruction, instantiation of
-// templates and the loaded scenes. Reached through World::Get() (the current engine's world).
+// templates and the loaded scenes. Reached through World::Get(): the world that exists (the engine
+// makes one and keeps it for its whole life).
 #include "engine/core/Coroutine.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
@@ -27,7 +28,10 @@ public:
     World(const World&) = delete;
     World& operator=(const World&) = delete;
 
+    // The existing world; throws std::logic_error when there is none.
     static World& Get();
+    // The existing world, or null.
+    static World* Current() { return s_Current; }
 
     // ---- Creation ----
     // A new object; in `scene` (null: the active scene) at the root, or under `parent`. Templates are
@@ -63,7 +67,8 @@ public:
     // ---- Destruction ----
     // Deferred to the end of the frame; repeating it is harmless.
     void Destroy(Object* obj);
-    // At once (tests, scene unload, engine teardown). Not from inside a component step of the object.
+    // At once (tests, scene unload, engine teardown). Not from inside a step of the object's own
+    // components (checked: such a call is turned into Destroy, since the running step still uses it).
     void DestroyImmediate(Object* obj);
     // Runs the deferred destructions (end of frame).
     void FlushDestroys();
@@ -113,6 +118,9 @@ private:
         bool stopped = false;
     };
 
+    // Whether obj is the component whose step (Start, Update, routine...) is running, or its object
+    // or one of that object's parents.
+    bool InsideStepOf(const Object* obj) const;
     void DestroyTree(GameObject* go);
     void DestroyComponentNow(Component* c, bool objectGoing);
     void DeleteObject(GameObject* go);
@@ -138,6 +146,7 @@ private:
     std::vector<Component*> m_Lists[kListCount];  // in creation order; null where one was removed
     size_t m_Holes[kListCount] = {};
     int m_Iterating = 0;
+    Ref<Component> m_Stepping;  // the component whose step is running, if any (weak: a step may end it)
     std::vector<Ref<Component>> m_StartQueue;
     std::vector<Ref<Object>> m_PendingDestroy;
     std::vector<Routine> m_Routines;
@@ -149,6 +158,7 @@ private:
     int64_t m_FrameCount = 0;
     double m_Time = 0;
     bool m_TearingDown = false;
+    static World* s_Current;
     using Scratch = std::pair<std::vector<Component*>, std::vector<Component*>>;  // woke, slept
     std::vector<std::unique_ptr<Scratch>> m_Scratch;  // one per activation nesting depth
     size_t m_ScratchDepth = 0;

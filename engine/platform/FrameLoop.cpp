@@ -1,6 +1,6 @@
 #include "engine/platform/FrameLoop.h"
 
-#include "engine/core/Engine.h"
+#include "engine/app/Engine.h"
 #include "engine/platform/Window.h"
 
 #include <thread>

@@ -1,6 +1,6 @@
 #include "engine/platform/Haptics.h"
 
-#include "engine/core/Engine.h"
+#include "engine/app/Engine.h"
 #include "engine/core/Log.h"
 
 #include <SDL.h>

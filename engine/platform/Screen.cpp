@@ -1,6 +1,6 @@
 #include "engine/platform/Screen.h"
 
-#include "engine/core/Engine.h"
+#include "engine/app/Engine.h"
 
 namespace eng {
 namespace {

@@ -3,9 +3,9 @@
 #include "engine/render/Shader.h"
 #include "engine/render/Texture.h"
 #include "engine/render/Texture2D.h"
+#include "engine/resources/AssetFile.h"
 #include "engine/resources/Resources.h"
 #include "engine/serialize/Reflect.h"
-#include "engine/serialize/SceneFile.h"
 
 #include <unordered_map>
 
@@ -172,14 +172,8 @@ void Material::SetRenderQueue(int queue) {
 namespace {
 std::shared_ptr<Asset> LoadMaterial(const std::string&, const std::string& file, const TypeInfo&,
                                     std::string& error) {
-    std::string text;
-    if (!Resources::store().ReadFile(file, text, &error)) return nullptr;
-    std::vector<std::string> errors;
     Json j;
-    if (!SceneFile::Parse(text, file, j, errors)) {
-        error = errors.empty() ? file + ": not valid JSON" : errors.front();
-        return nullptr;
-    }
+    if (!AssetFile::ReadJson(file, j, error)) return nullptr;
     auto fail = [&](const std::string& pointer, const std::string& msg) -> std::shared_ptr<Asset> {
         error = file + " " + pointer + ": " + msg;
         return nullptr;

@@ -2,9 +2,9 @@
 
 #include "engine/render/MeshBuilder.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/resources/AssetFile.h"
 #include "engine/resources/Resources.h"
 #include "engine/serialize/Reflect.h"
-#include "engine/serialize/SceneFile.h"
 
 #include <algorithm>
 
@@ -65,14 +65,8 @@ Mesh::SubMesh Mesh::GetSubMesh(int index) const {
 namespace {
 std::shared_ptr<Asset> LoadMesh(const std::string&, const std::string& file, const TypeInfo&,
                                 std::string& error) {
-    std::string text;
-    if (!Resources::store().ReadFile(file, text, &error)) return nullptr;
-    std::vector<std::string> errors;
     Json j;
-    if (!SceneFile::Parse(text, file, j, errors)) {
-        error = errors.empty() ? file + ": not valid JSON" : errors.front();
-        return nullptr;
-    }
+    if (!AssetFile::ReadJson(file, j, error)) return nullptr;
     std::string why;
     std::shared_ptr<Mesh> mesh = MeshBuilder::FromJson(j, why);
     if (!mesh) {

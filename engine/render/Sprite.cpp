@@ -1,9 +1,9 @@
 #include "engine/render/Sprite.h"
 
 #include "engine/render/Texture2D.h"
+#include "engine/resources/AssetFile.h"
 #include "engine/resources/Resources.h"
 #include "engine/serialize/Reflect.h"
-#include "engine/serialize/SceneFile.h"
 
 namespace eng {
 
@@ -37,14 +37,8 @@ std::shared_ptr<Asset> LoadSprite(const std::string& path, const std::string& fi
         if (!tex) return nullptr;
         return Sprite::Create(std::static_pointer_cast<Texture2D>(tex));
     }
-    std::string text;
-    if (!Resources::store().ReadFile(file, text, &error)) return nullptr;
-    std::vector<std::string> errors;
     Json j;
-    if (!SceneFile::Parse(text, file, j, errors)) {
-        error = errors.empty() ? file + ": not valid JSON" : errors.front();
-        return nullptr;
-    }
+    if (!AssetFile::ReadJson(file, j, error)) return nullptr;
     if (!j.is_object() || !j.contains("texture") || !j["texture"].is_string()) {
         error = file + " /texture: expected the path of a texture";
         return nullptr;

@@ -1,6 +1,6 @@
 #include "engine/resources/Resources.h"
 
-#include "engine/core/Engine.h"
+#include "engine/app/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/serialize/Reflect.h"
@@ -19,7 +19,7 @@ MR_DEFINE_TYPE(Prefab)
 MR_DEFINE_TYPE(ScriptableObject)
 
 Prefab::~Prefab() {
-    if (m_Root && Engine::Current()) World::Get().DestroyImmediate(m_Root.get());
+    if (m_Root && World::Current()) World::Current()->DestroyImmediate(m_Root.get());
 }
 void Prefab::SetRoot(GameObject* root) {
     m_Root = root;

@@ -1,6 +1,7 @@
 #include "engine/sdk/AnalyticsService.h"
 
 #include "engine/core/Object.h"
+#include "engine/core/Rule.h"
 #include "engine/sdk/SdkStandIns.h"
 
 #include <string>
@@ -36,6 +37,8 @@ void AnalyticsService::RequestTrackingAuthorization(ITrackingConsentListener* li
     SdkStandIns& hub = SdkStandIns::Get();
     hub.Record(SDK, "tracking_request");
     Ref<ITrackingConsentListener> target(listener);
+    MR_RULE(!listener || target, "the tracking consent listener must be a component or another engine "
+                                 "object (it would never hear the answer)");
     hub.Schedule(1, [target] {
         SdkStandIns& h = SdkStandIns::Get();
         const TrackingConsent answer = h.analytics.answer;

@@ -1,7 +1,7 @@
 #include "engine/sdk/SdkStandIns.h"
 
 #include "engine/core/Application.h"
-#include "engine/core/Engine.h"
+#include "engine/app/Engine.h"
 
 #include <stdexcept>
 

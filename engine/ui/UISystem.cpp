@@ -1,7 +1,7 @@
 #include "engine/ui/UISystem.h"
 
 #include "engine/core/CachedCast.h"
-#include "engine/core/Engine.h"
+#include "engine/app/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/render/Camera.h"

@@ -6,7 +6,7 @@
 //   if (events.IsReady()) events.SendLevelStart(param->CurrentStage());
 #include "src/analytics/ErrorSeverity.h"
 #include "src/analytics/ISendableEvent.h"
-#include "src/boot/Singleton.h"
+#include "src/common/Singleton.h"
 
 #include <memory>
 #include <string>

@@ -2,7 +2,7 @@
 // ExternalIntegrationManager: starts the publisher SDK when it is created and tells the game when that
 // SDK is ready. The game manager waits for IsReadyVelmar before the first play; the level events go
 // through Analytics::EventSender once it is set.
-#include "src/boot/SingletonComponent.h"
+#include "src/common/SingletonComponent.h"
 
 class ExternalIntegrationManager : public SingletonComponent<ExternalIntegrationManager> {
     MR_TYPE(ExternalIntegrationManager, SingletonComponent<ExternalIntegrationManager>)

@@ -5,7 +5,7 @@
 // Its singleton slot is the one of the general component type (SingletonComponent<eng::Component>),
 // which no other class uses.
 #include "engine/sdk/ITrackingConsentListener.h"
-#include "src/boot/SingletonComponent.h"
+#include "src/common/SingletonComponent.h"
 
 class GameAnalyticsInitialize : public SingletonComponent<eng::Component>,
                                 public eng::sdk::ITrackingConsentListener {

@@ -15,7 +15,7 @@ public:
     void SendLevelStart(int level) override;
     // The publisher SDK's level-failed notice (no level name).
     void SendLevelFail(int level) override;
-    // The publisher SDK's level-completed notice (no level name; score and flag are not passed on).
+    // Forwards a cleared level to the publisher SDK; the SDK call takes only the level number.
     void SendLevelComplete(int level, int score, bool isFirstClearAllStage) override;
     // The analytics service's error event with the converted severity.
     void SendErrorEvent(ErrorSeverity errorSeverity, const std::string& message) override;

@@ -1,9 +1,9 @@
 #include "src/boot/PlaySession.h"
 
-#include "engine/core/Engine.h"
+#include "engine/app/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
-#include "src/game/GameDefine.h"
+#include "src/common/GameDefine.h"
 #include "src/game/GameManager.h"
 #include "src/game/GameParam.h"
 #include "src/stage/StageManager.h"

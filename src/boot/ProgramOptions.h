@@ -1,6 +1,6 @@
 #pragma once
 // The program's command line.
-#include "engine/core/Engine.h"
+#include "engine/app/Engine.h"
 
 #include <cstdint>
 #include <optional>

@@ -6,7 +6,7 @@
 //
 //   StagePlaytest::Outcome o = StagePlaytest::Play(config, 3, Autoplay::Mode::Play);
 //   if (o.finished && o.record.win) ...
-#include "engine/core/Engine.h"
+#include "engine/app/Engine.h"
 #include "src/boot/Autoplay.h"
 #include "src/boot/PlaySession.h"
 

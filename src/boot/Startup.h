@@ -1,8 +1,8 @@
 #pragma once
-// Common::RuntimeInitializeOnLoad::Startup: runs once when the application starts, before the first
-// scene loads: switches vertical sync off, sets the target frame rate and creates the start-up object
-// from the template "Prefabs/Startup" (which carries a Startup component and survives scene loads).
-#include "src/boot/SingletonComponent.h"
+// Common::RuntimeInitializeOnLoad::Startup: start-up work done once per run, before any scene is loaded:
+// vsync off, the target frame rate set, and the persistent start-up object built from "Prefabs/Startup"
+// (which holds a Startup component and is kept across scene loads).
+#include "src/common/SingletonComponent.h"
 
 namespace Common::RuntimeInitializeOnLoad {
 

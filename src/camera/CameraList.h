@@ -19,8 +19,8 @@ class CameraList {
     // The entries in list order.
     const std::vector<CameraData>& CameraDataList() const { return m_CameraDataList; }
 
-    // vCam = the camera of the first entry with that mode (null when there is none, or its camera has
-    // gone); returns whether such an entry exists.
+    // Finds the first entry registered for cameraMode. False (vCam null) if there is none; vCam is also null
+    // when that entry's camera was destroyed.
     bool TryGetCamera(CameraMode cameraMode, eng::VirtualCamera*& vCam) const;
 
 private:

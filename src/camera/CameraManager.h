@@ -13,7 +13,7 @@
 #include "engine/camera/CameraBlendDefinition.h"
 #include "engine/camera/CameraBrain.h"
 #include "engine/camera/VirtualCamera.h"
-#include "src/boot/SingletonComponent.h"
+#include "src/common/SingletonComponent.h"
 #include "src/camera/CameraData.h"
 #include "src/camera/CameraList.h"
 #include "src/camera/CameraMode.h"

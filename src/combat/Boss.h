@@ -1,9 +1,8 @@
 #pragma once
-// Boss: the opponent waiting at the goal of a boss stage. After the player group has walked onto the
-// goal point, the goal staging starts a short scripted fight: the boss and the group take turns
-// throwing fireballs at each other for a fixed number of exchanges, every hit plays a damage motion,
-// and at the end each side plays its win or lose motion. The outcome is decided before the fight
-// (isWin of StartFightStaging); the fight only plays it out.
+// Boss: the big monster at the goal of a boss stage. Once the group stands on the goal, the goal staging runs
+// a fixed fireball duel between the two: a set number of throws each way, a damage reaction on every hit,
+// then a win or lose pose for both. Who wins is chosen before the duel starts (isWin of StartFightStaging);
+// the duel only acts it out.
 //
 // Template ("Prefabs/Combat/Boss"): the root carries the Animator (states "Idle", "Attack", "Damage",
 // "Death", "Happy"), a Rigidbody that never moves by itself, its collider (the target of the group's

@@ -1,8 +1,8 @@
 #pragma once
-// Enemy: a road enemy placed by the stage table. It stands still until a player unit comes into its
-// search cone; then it turns towards that unit, pushes itself after it with physics forces, and plays
-// its attack motion over and over, throwing a fireball straight ahead at 0.4 × m_FireballAttackRate of
-// every attack. Player fireballs take one hit point each; at 0 the enemy switches off and disappears.
+// Enemy: a monster standing on the road where the stage table puts it. It idles until a player unit enters
+// its search cone, then faces that unit, chases it by applying forces to its body and repeats its attack
+// animation, releasing a fireball forward at 0.4 × m_FireballAttackRate into each swing. Every player
+// fireball costs it one hit point; with none left it is switched off.
 //
 // Template ("Prefabs/Combat/Enemy"): the root carries the Animator (states "Idle", "Attack", "Death"),
 // a dynamic Rigidbody without gravity (height and tilt frozen), its collider (the target of player

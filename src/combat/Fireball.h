@@ -1,9 +1,7 @@
 #pragma once
-// Fireball: a pooled projectile that flies in a straight line at constant speed with its flame
-// particles, detects what it touches through its hit area and, on touching a fireball target of
-// another group than its source's, tells the target that it took damage and the source that its
-// fireball landed, then goes back to its generator's pool. It also goes back when its life time is
-// over. A fireball hits at most one object per flight.
+// Fireball: a pooled shot that travels straight at a fixed speed, trailing its flame particles. When its hit
+// area touches a target of the other side, it reports the hit to both the target and the shooter and returns
+// to its generator's pool; it also returns when its life time runs out. One flight hits one object at most.
 //
 // Templates ("Prefabs/Combat/Fireball<Colour>"): a root with the Fireball, a HitArea in trigger mode
 // with interruption on (so touching something that is no target never blocks a real one), a trigger

@@ -12,7 +12,7 @@
 //   }
 #include "engine/core/Math.h"
 #include "engine/resources/Asset.h"
-#include "src/boot/SingletonComponent.h"
+#include "src/common/SingletonComponent.h"
 #include "src/util/ObjectPool.h"
 
 #include <map>

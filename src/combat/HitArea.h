@@ -1,6 +1,7 @@
 #pragma once
-// HitArea: reports the first thing that touches a collider, as a solid collision or as a trigger
-// overlap, and holds on to it until it leaves. Panels, gates, the goal and fireballs each own one.
+// HitArea: tells its owner about the first collider that touches it, whether by collision or by trigger
+// overlap, and keeps that collider as held until it moves away. Panels, gates, the goal and fireballs each
+// have one.
 //
 // The area is told about persisting contacts on every physics step but reports a held collider only once:
 // it remembers the collider's transform (VirtualTarget) and ignores it until its contact ends. Without

@@ -1,7 +1,7 @@
 #pragma once
-// IFightTarget: one side of the scripted fight at the goal (the boss, the player group, each player).
-// Each side waits until the other is ready before it attacks; the goal staging waits until both sides
-// report that their part of the fight is over.
+// IFightTarget: a participant in the goal duel (the boss, the player group, a single player). A participant
+// attacks only once its opponent says it is ready, and the goal staging is over when both have said they are
+// done.
 namespace eng {
 class Transform;
 }

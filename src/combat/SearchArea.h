@@ -1,9 +1,8 @@
 #pragma once
-// SearchArea: a sphere trigger that notices what enters a view cone in front of it (enemies use it to
-// spot player units). Like HitArea it holds one collider at a time and reports it once; a collider held
-// outside the cone is never reported, even if it later walks into the cone, and its leaving raises
-// OnExitEvent with an empty target. A held object that has been destroyed or deactivated no longer holds
-// the area.
+// SearchArea: a sphere trigger that only counts what is inside a cone ahead of it; enemies use it to find
+// player units. As with HitArea, one collider is held and reported once. A held collider first seen outside
+// the cone stays unreported even if it moves into the cone later, and when it leaves OnExitEvent is raised
+// with a null target. Destroying or deactivating the held object releases the area.
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"

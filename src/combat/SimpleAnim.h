@@ -1,7 +1,7 @@
 #pragma once
-// SimpleAnim: plays one clip of a list on its object's Animator through a clip-mixing graph, for
-// objects that play plain clips without a state machine. Every clip has an input of the graph's mixer;
-// playing a clip restarts it at full weight and silences the others (which keep their times).
+// SimpleAnim: for objects with a list of loose clips and no animator state machine. Each clip feeds the mixer
+// of one playable graph; Play restarts the chosen clip at full weight and mutes the rest (their times are
+// kept).
 #include "engine/anim/AnimationClip.h"
 #include "engine/anim/Playable.h"
 #include "engine/anim/PlayableGraph.h"
@@ -21,8 +21,7 @@ class SimpleAnim : public eng::Component {
     void Start() override;
     void OnDestroy() override;
 
-    // Plays clip `index` from its start; an index at or past the end restarts the current clip. A
-    // negative index is refused with a warning.
+    // Restarts clip `index`. Past the last clip it replays whatever is current; below 0 it only warns.
     void Play(int index);
     // Stops the graph (the pose holds).
     void Stop();

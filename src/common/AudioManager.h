@@ -1,16 +1,15 @@
 #pragma once
-// AudioManager: plays the game's sound effects. Each SEType is looked up in the SEParam table, which gives
-// its clip, volume and how many plays of it may sound at once; a play over that limit is dropped. Plays
-// without a position overlap on the manager's own audio source; plays with a position go to a temporary
-// source at that point.
+// AudioManager: the one place that plays sound effects. An SEType's row in SEParam gives the clip, its volume
+// and a cap on simultaneous plays (a play over the cap is skipped). Plays without a position share the
+// manager's own source; positioned plays get a temporary source placed there.
 //
-// The overlap bookkeeping runs on real time since start, so pausing or slowing the game's clock does not
-// lengthen it: each play keeps a record that ends when its clip has finished.
+// Plays are tracked against real time, not game time, so a paused or slowed game does not keep a play counted
+// longer than its clip lasts.
 //
 //   if (auto* audio = AudioManager::Instance()) audio->PlaySE(SEParam::SEType::Win);
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Math.h"
-#include "src/boot/SingletonComponent.h"
+#include "src/common/SingletonComponent.h"
 #include "src/common/SEParam.h"
 
 #include <memory>

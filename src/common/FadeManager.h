@@ -1,11 +1,11 @@
 #pragma once
-// FadeManager: owns the progress of the full-screen cover that hides scene changes, from 0 (screen
-// clear) to 1 (fully covered), and moves it towards a target at 4 units per second. The game manager
-// uncovers the screen after building a stage and covers it before reloading; ScreenFadeUI draws it.
+// FadeManager: holds how far the full-screen cover is drawn, 0 (nothing) to 1 (screen hidden), and moves that
+// value to its target at 4 per second. The game manager hides the screen before a reload and reveals it once
+// the stage is built; ScreenFadeUI does the drawing.
 //
 //   FadeManager::Instance()->StartFade(1.0f);              // cover
 //   while (FadeManager::Instance()->IsFading()) ...        // poll once per frame
-#include "src/boot/SingletonComponent.h"
+#include "src/common/SingletonComponent.h"
 #include "src/common/StateManager.h"
 
 namespace Common::FadeManagment {

@@ -1,8 +1,7 @@
 #pragma once
-// GameInput: the drag reader the player group steers with. Reads the primary pointer (the mouse, or the
-// first finger on a touch screen) once per frame and reports the drag since the previous frame in
-// inches. Inactive until its owner switches it on; while inactive both positions follow the pointer, so
-// switching on during a hold causes no jump.
+// GameInput: turns pointer movement into the sideways steering of the player group. Each frame it samples the
+// main pointer (mouse or first finger) and gives the movement since last frame, in inches. While switched off
+// it keeps both samples on the pointer, so switching it on mid-drag starts from zero.
 #include "engine/core/Math.h"
 
 class GameInput {
@@ -13,7 +12,7 @@ public:
     // Density assumed when neither the density nor the screen size is known (the usual baseline).
     static constexpr float FALLBACK_DPI = 160.0f;
 
-    // Reads the pointer; the owner calls it once per frame before using the values.
+    // Samples the pointer; call it every frame before reading the values.
     void InputUpdate();
     // The drag of this frame in inches; zero when not held and in the frame of the press.
     eng::Vector2 GetDelta() const;

@@ -1,6 +1,6 @@
 #pragma once
-// SEParam: the sound-effect table (a settings asset, "Settings/SEParam"). One SEData per SEType, indexed by
-// the type's value: entry 0 belongs to None, entry 1 to Win, and so on.
+// SEParam: the sound-effect settings asset ("Settings/SEParam"): an array of SEData indexed by SEType value,
+// so slot 0 is None, slot 1 Win, etc.
 //
 //   {"type": "SEParam", "m_SoundEffects": [
 //     {"m_Clip": null},                                                    // None
@@ -29,7 +29,7 @@ class SEParam : public eng::ScriptableObject {
         const std::shared_ptr<eng::AudioClip>& Clip() const { return m_Clip; }
         // Volume scale of each play, 0 to 1.
         float Volume() const { return m_Volume; }
-        // How many plays of this type may be sounding at once.
+        // Cap on plays of this effect sounding together.
         int32_t MaxPlayingCount() const { return m_MaxPlayingCount; }
 
     private:

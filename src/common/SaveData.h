@@ -1,9 +1,9 @@
 #pragma once
-// SaveData: the player's progress, stored as "savedata.json" by SaveDataManager. The field names are
-// the JSON keys, written compact in declaration order:
+// SaveData: the player's progress as SaveDataManager writes it to "savedata.json": the field names double as
+// JSON keys, in declaration order, no spaces:
 //   {"stage_id":3,"stage_clear_count":2,"stage_data":[{"stageId":1,"clear_count":1,"high_score":0}],
 //    "once":false,"isFirstClear":false}
-// On reading, missing keys keep their defaults and unknown keys are ignored.
+// Reading tolerates missing keys (defaults stay) and extra ones (skipped).
 #include "engine/core/TypeInfo.h"
 
 #include <vector>

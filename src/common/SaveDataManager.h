@@ -2,14 +2,13 @@
 // Common::SaveManagment::SaveDataManager: keeps the player's progress (SaveData) in memory and stores it
 // as "savedata.json" in the persistent data folder.
 //
-// - Loading never fails outward: a missing, empty, unreadable or malformed file gives a fresh record
-//   (IsNewData). A file that exists but cannot be used is first kept aside as "savedata.json.bad", so
-//   nothing the player had is thrown away.
+// - Loading always yields a record: no file, an empty one or a broken one starts fresh progress (IsNewData),
+// and an existing but unusable file is renamed to "savedata.json.bad" first so it is not lost.
 // - Saving replaces the file atomically (a temporary file in the same folder, flushed to the disk, then
 //   renamed over the old one), so a crash or a full disk mid-save leaves the previous progress intact.
 //   A failed save is logged as an error naming the path and the reason and reported through the result
 //   and IsLastSaveFailed; it is not retried and never throws.
-#include "src/boot/SingletonComponent.h"
+#include "src/common/SingletonComponent.h"
 #include "src/common/SaveData.h"
 
 #include <string>
@@ -35,7 +34,7 @@ class SaveDataManager : public SingletonComponent<SaveDataManager> {
     // The record in memory (defaults until the first load); the manager owns it.
     ::SaveData& SaveData() { return m_SaveData; }
     const ::SaveData& SaveData() const { return m_SaveData; }
-    // The record was created fresh because no usable file existed; cleared by the first successful save.
+    // True for fresh progress (no usable file was found); the first good save clears it.
     bool IsNewData() const { return m_IsNewData; }
     // The last SaveCurrentProgress failed (the error has been logged).
     bool IsLastSaveFailed() const { return m_IsLastSaveFailed; }
@@ -49,8 +48,8 @@ class SaveDataManager : public SingletonComponent<SaveDataManager> {
 
     // The persistent data folder followed by "/savedata.json".
     static std::string GetSavePath();
-    // True when the save file cannot be opened for exclusive reading and writing: missing, no access,
-    // or locked by another process.
+    // True when the save file is missing, not accessible, or held open by another process, i.e. it cannot be
+    // opened to read and write exclusively.
     bool IsSaveFileLocked() const;
     // Deletes the save file; true when no save file is left.
     static bool DeleteSaveData();

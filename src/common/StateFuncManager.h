@@ -1,6 +1,6 @@
 #pragma once
-// StateFuncManager<T>: the state machine of the game manager, the player group, each player unit and
-// the boss. Every state maps to a function that runs once per step and returns the state to be in next.
+// StateFuncManager<T>: the state machine behind the game manager, the player group, each player and the boss:
+// one function per state, called each step, whose return value says which state comes next.
 //
 //   StateFuncManager<int>::FuncList funcs;
 //   funcs[static_cast<int>(State::None)] = nullptr;                  // idle until Change()
@@ -64,7 +64,7 @@ public:
     // One step: runs the current function and follows the state it returns. Called once per frame.
     void Update() { UpdateState(); }
 
-    // Switches to nextState. With immediately true, the new state's function runs before returning.
+    // Goes to nextState; with immediately, its function is called right away inside this call.
     void Change(const T& nextState, bool immediately = false) {
         m_BeforeState = m_CurrentState;
         m_BeforeFrameState = m_CurrentState;
@@ -78,10 +78,10 @@ public:
     }
 
     const T& CurrentState() const { return m_CurrentState; }
-    // The current state as it was before the latest Change.
+    // What CurrentState() was before the most recent Change.
     const T& BeforeState() const { return m_BeforeState; }
-    // The state as it was before the latest step or Change; differs from CurrentState() only during
-    // the first run of a state after a change to it.
+    // What CurrentState() was before the most recent step or Change; it only differs from CurrentState() on a
+    // state's first run after being entered.
     const T& BeforeFrameState() const { return m_BeforeFrameState; }
     const T& NoneState() const { return NONE_STATE; }
 

@@ -1,16 +1,15 @@
 #pragma once
-// StateManager<T>: the smaller state machine (used by the fade manager). States are registered by key;
-// setting CurrState picks the registered function, and Update runs it and sets CurrState to its result.
+// StateManager<T>: the lighter state machine the fade manager uses: a map from key to function; Update calls
+// the function for CurrState and stores what it returns as the new CurrState.
 //
 //   Common::StateManagment::StateManager<int> states;
 //   states.AddState(kFadeIn, [this] { return FadeIn(); });
 //   states.SetCurrState(kFadeIn);
 //   states.Update();  // once per frame
 //
-// The machine starts at T{} with no function, so Update does nothing until CurrState is first set to a
-// different, registered state. Setting it to an unregistered state stops the machine until it is set to
-// a registered one. With immediate execution on, Update keeps running functions while the state keeps
-// changing; a cycle that never settles is cut off after MAX_IMMEDIATE_CHANGES changes with an error.
+// Until CurrState is set to some registered key other than T{}, Update has nothing to call; an unregistered
+// key parks the machine the same way. With immediate execution, one Update follows state changes at once,
+// giving up with an error after MAX_IMMEDIATE_CHANGES of them.
 #include "engine/core/Log.h"
 
 #include <fmt/format.h>

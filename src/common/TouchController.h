@@ -1,13 +1,12 @@
 #pragma once
-// TouchController: classifies a whole touch as a tap, a swipe or a flick with the thresholds of
-// TouchParam, and keeps the measurements of the touch for its getters. The results of a finished touch
-// are readable in the frame of the release (after this component's step) and cleared at the start of
-// the next frame.
+// TouchController: decides whether a finished touch was a tap, a swipe or a flick, using TouchParam's
+// thresholds, and keeps the touch's measurements for the getters. A release's results can be read during the
+// release frame (after this component has run) and are reset when the next frame starts.
 //
 // On a touch screen (Input::touchSupported) it follows the phase of touch 0; elsewhere the left mouse
 // button's pressed, held and released states. Without a TouchParam the thresholds are its defaults.
 #include "engine/core/Math.h"
-#include "src/boot/SingletonComponent.h"
+#include "src/common/SingletonComponent.h"
 #include "src/common/TouchParam.h"
 
 #include <memory>
@@ -34,13 +33,13 @@ class TouchController : public SingletonComponent<TouchController> {
 
     // Seconds the current touch has been held.
     float GetTouchTime() const { return m_TouchTime; }
-    // Direction of the last flick in degrees: 0 up, 90 right, 180 down, 270 left.
+    // Flick direction of the last flick, clockwise in degrees from up (90 is right).
     float GetFlickAngle() const { return m_FlickAngle; }
     // Absolute x and y travel of the last flick; zero when the touch was no flick.
     const eng::Vector2& GetFlickRange() const { return m_FlickRange; }
     // Latest position minus start position while held.
     const eng::Vector2& GetSwipeDirection() const { return m_SwipeDir; }
-    // Absolute x and y distance from the start while held.
+    // How far the held touch has moved from where it began, per axis, unsigned.
     const eng::Vector2& GetSwipeRange() const { return m_SwipeRange; }
     // The classification of the touch that ended this frame.
     TouchType GetTouchType() const { return m_TouchType; }

@@ -13,7 +13,7 @@ class TouchParam : public eng::ScriptableObject {
     float FlickMaxTime() const { return m_FlickMaxTime; }
     // A flick travels at least this far in x or in y.
     const eng::Vector2& FlickMinRange() const { return m_FlickMinRange; }
-    // A touch is a swipe once it is this far from its start in x or in y.
+    // Movement from the touch's start, on either axis, that makes it a swipe.
     const eng::Vector2& SwipeMinRange() const { return m_SwipeMinRange; }
 
 private:

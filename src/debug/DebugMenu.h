@@ -16,7 +16,7 @@
 #include "engine/ui/HorizontalLayoutGroup.h"
 #include "engine/ui/LayoutElement.h"
 #include "engine/ui/VerticalLayoutGroup.h"
-#include "src/boot/SingletonComponent.h"
+#include "src/common/SingletonComponent.h"
 #include "src/debug/DebugButton.h"
 #include "src/debug/DebugFloatSlider.h"
 #include "src/debug/DebugIntSlider.h"

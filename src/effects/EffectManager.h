@@ -13,7 +13,7 @@
 // An instance ends by itself once its particle systems have stopped. One switched off while it plays
 // (its parent went inactive) is queued and taken back at the manager's next frame, without OnEndEvent.
 #include "engine/core/Math.h"
-#include "src/boot/SingletonComponent.h"
+#include "src/common/SingletonComponent.h"
 #include "src/effects/EffectPlayPointList.h"
 #include "src/effects/EffectType.h"
 #include "src/util/ObjectPool.h"

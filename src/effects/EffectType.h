@@ -1,5 +1,4 @@
 #pragma once
-// minimal declaration; the full class follows
 // EffectType: the game's one-shot particle effects, played through the EffectManager.
 namespace Effect {
 

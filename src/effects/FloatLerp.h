@@ -1,16 +1,16 @@
 #pragma once
-// FloatLerp: moves one number from a start value to an end value over a duration, advanced by its owner
-// once per frame. An optional curve over normalised time multiplies the linear interpolation (it does
-// not remap time); with the zero-curve flag and both ends 0 the curve alone is the output (a pulse that
-// rises and falls back to 0).
+// FloatLerp: a single float animated from a start to an end value over a duration; its owner steps it each
+// frame. An optional curve, sampled at normalised time, scales the straight-line value rather than bending
+// time; with the zero-curve flag and 0 at both ends the curve is used on its own, giving a bump that returns
+// to 0.
 //
 //   FloatLerp lerp;
 //   lerp.StartLerp(4.0f, 1.0f, 2.0f);            // 2 -> 4 over one second, no curve
 //   while (lerp.IsLerp) { lerp.UpdateLerp(); Use(lerp.Value); }   // one update per frame
 //
-// Each update outputs the value for the time elapsed before that frame: the first update gives the
-// start value (times the curve at 0); the run ends on the first update whose elapsed time exceeds the
-// duration, with Progress 1.
+// An update reports the value for the time that had passed before its frame, so the first one reports the
+// start value (scaled by the curve at 0). The run finishes, at Progress 1, on the first update past the
+// duration.
 #include "engine/core/AnimationCurve.h"
 #include "engine/core/TypeInfo.h"
 

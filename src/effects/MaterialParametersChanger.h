@@ -1,9 +1,8 @@
 #pragma once
-// Mat::MaterialParametersChanger: the one place that writes shader properties of one renderer, in one
-// of three ways chosen at construction: on the renderer's shared material assets (Shared), on
-// per-renderer copies of its materials (Copy), or through per-renderer property blocks that leave the
-// materials untouched (Block; what every course object and character uses, so they keep sharing their
-// material and stay batched).
+// Mat::MaterialParametersChanger: sets shader properties for one renderer, and is the only code that does.
+// The mode, fixed when it is made, says where the values go: into the shared material assets (Shared), into
+// private material copies for that renderer (Copy), or into a property block with the materials left alone
+// (Block). Course objects and characters all use Block so their materials stay shared and batch together.
 //
 // Colours arrive with 8 bits per channel and are written as channel / 255. Texture offset and scale
 // cannot be written in Block mode: give the "_ST" vector with SetVector instead.

@@ -1,5 +1,5 @@
 #pragma once
-// ParticlePlayer: restarts or stops a fixed list of particle systems (the win screen's celebration).
+// ParticlePlayer: plays or stops a set list of particle systems together (the win screen's celebration).
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 

@@ -1,10 +1,9 @@
 #pragma once
-// RepetitiveAffectedObjectTransform: plays a list of keyed targets on its object's local position,
-// rotation (Euler degrees) or scale, one segment after another, optionally looping. Each segment's
-// curve maps elapsed seconds to progress (read clamped to 0..1); its last key time is the segment's
-// duration. A segment starts from the value the object has when it begins, so a looping single
-// segment holds still after its first pass. Rotations are read back in [-180, 180) so a turn from 350
-// to 10 degrees goes the short way, through 0.
+// RepetitiveAffectedObjectTransform: animates the object's local position, rotation (Euler degrees) or scale
+// through a list of keyed targets, segment by segment, looping if asked. A segment's curve turns seconds into
+// progress (clamped to 0..1), and its last key gives the segment length. Each segment starts from wherever
+// the object is at that moment, so a single looping segment stays put after the first pass. Rotations are
+// read in [-180, 180), which makes 350 to 10 degrees take the short way through 0.
 //
 // Orbit mode (rotation with m_IsEnableCustomCenterAxis): the object circles CustomCenterAxis (a point
 // in the parent's space) instead of turning in place.

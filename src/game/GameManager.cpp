@@ -9,7 +9,7 @@
 #include "src/camera/CameraManager.h"
 #include "src/common/FadeManager.h"
 #include "src/common/SaveDataManager.h"
-#include "src/game/GameDefine.h"
+#include "src/common/GameDefine.h"
 #include "src/game/GameParam.h"
 #include "src/stage/StageManager.h"
 #include "src/staging/StagingBase.h"

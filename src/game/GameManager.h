@@ -8,10 +8,10 @@
 //   GameWait (goal or death) → ResultStaging → ResultStagingWait → Result (record, level event,
 //   result screen, next stage, save) → ResultWait (continue button) → Reset (cover, reload) → Exit
 //
-// The scene is reloaded after every play, so one GameManager lives for exactly one play. A state whose
-// collaborator is missing waits in place (saying once in the log what it waits for).
+// Each play ends in a scene reload, so a GameManager never sees more than one play. If a state's partner
+// object is missing, the state just waits (and logs once what it is waiting for).
 #include "engine/core/Object.h"
-#include "src/boot/SingletonComponent.h"
+#include "src/common/SingletonComponent.h"
 #include "src/common/StateFuncManager.h"
 
 #include <optional>
@@ -28,7 +28,7 @@ class UITitle;
 class GameManager : public SingletonComponent<GameManager> {
     MR_TYPE(GameManager, SingletonComponent<GameManager>)
 
-    // The steps of one play (the keys of the state table; the order of play is not the numeric order).
+    // The phases of a play, used as state keys; their numbers do not follow the order in which they run.
     enum class GameState : int {
         None = 0,
         Init = 1,
@@ -61,9 +61,9 @@ class GameManager : public SingletonComponent<GameManager> {
 
     // The stage builder of the scene.
     StageManager* Stage() const { return m_Stage.get(); }
-    // The copy of the machine's current state, refreshed after every step.
+    // The state machine's current state, copied after each step.
     GameState CurrentState() const { return m_CurrentState; }
-    // The play is won (decided when the goal is reached; the goal staging plays the fight to it).
+    // Whether this play counts as won; settled on reaching the goal, before any boss duel is shown.
     bool IsPlayerGoalWin() const { return m_IsPlayerGoalWin; }
     // The group died (the play is lost).
     bool IsPlayerDeath() const { return m_IsPlayerDeath; }

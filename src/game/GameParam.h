@@ -1,12 +1,11 @@
 #pragma once
-// GameParam: the game-wide parameters that decide which stage is played: the start stage of a fresh
-// installation, the current stage, the number of stages and the progression mode (in order, at random,
-// or in order until the last stage is won and at random afterwards). NextStage is the rule that picks
-// the stage after a won play.
+// GameParam: which stage to play. It knows the first stage for a new install, the current stage, how many
+// stages exist and how the next one is chosen: in sequence, randomly, or in sequence up to the last stage and
+// randomly after it has been won. NextStage applies that choice after a win.
 //
-// It must survive reloads of the stage scene (m_IsDontDestory set in the scene): the debug stage choice
-// and a random mode switched on by NextStage are carried across the reload here.
-#include "src/boot/SingletonComponent.h"
+// The scene marks it m_IsDontDestory so it outlives stage reloads; that is how a stage picked in the debug
+// menu, or random mode turned on by NextStage, reaches the next play.
+#include "src/common/SingletonComponent.h"
 
 class GameParam : public SingletonComponent<GameParam> {
     MR_TYPE(GameParam, SingletonComponent<GameParam>)
@@ -17,9 +16,9 @@ class GameParam : public SingletonComponent<GameParam> {
     // Advances the current stage after a won play and returns it:
     // - random order: uniform over the stages 1..StageMax other than the current one (unchanged when
     //   there is at most one stage);
-    // - in order: the next stage; after the last one stage 1 again, or, with the all-clear switch on,
-    //   one past the last stage with random order switched on (the next play's stage choice lowers it
-    //   to the last stage, so the last stage is played once more).
+    // - in order: the next stage, wrapping to stage 1 after the last; with the all-clear switch on it
+    //   goes one past the last instead and turns random order on (the next play clamps that back to the
+    //   last stage, which is thus played once more).
     int NextStage();
     // Sets the current stage without any check.
     void ForceStage(int id) { m_currentStage = id; }
@@ -30,7 +29,7 @@ class GameParam : public SingletonComponent<GameParam> {
     // The number of stages (the stage table's highest stage id, set by the game manager).
     int StageMax() const { return m_stageMax; }
     void SetStageMax(int stageMax) { m_stageMax = stageMax; }
-    // After a win the next stage is drawn at random.
+    // Random mode: every win is followed by a randomly chosen stage.
     bool IsStageRandom() const { return m_isStageRandom; }
     void SetIsStageRandom(bool random) { m_isStageRandom = random; }
     // The current stage was chosen in the debug menu and overrides the saved stage once.

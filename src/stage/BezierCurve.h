@@ -1,6 +1,6 @@
 #pragma once
-// BezierCurve: one cubic Bezier piece of a path: start point, start tangent handle, end tangent handle,
-// end point (world positions).
+// BezierCurve: a cubic Bezier segment given by four world points: P0 and P3 are the ends, P1 and P2 the
+// control handles.
 #include "engine/core/Math.h"
 
 namespace BezierCurve {

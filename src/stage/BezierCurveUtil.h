@@ -16,7 +16,7 @@ namespace BezierCurve {
 
 class BezierCurveUtil {
 public:
-    // The point (1 − t)³·P0 + 3(1 − t)²t·P1 + 3(1 − t)t²·P2 + t³·P3; t is not clamped.
+    // Evaluates the cubic Bernstein form of the segment at t (any t, no clamping).
     static eng::Vector3 GetPoint(const BezierCurve& bezierCurve, float t);
     // The length through `segment` samples at t = 0, 1 / (segment − 1), ... 1; 0 for fewer than 2 samples.
     static float CalcLength(const BezierCurve& bezierCurve, int segment);

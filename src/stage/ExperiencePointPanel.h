@@ -6,7 +6,7 @@
 class ExperiencePointPanel : public NumberPanel {
     MR_TYPE(ExperiencePointPanel, NumberPanel)
 
-    // The experience the group will have after the panel, computed when it acts.
+    // Group experience once this panel has applied, worked out when it triggers.
     int ExpValue() const { return m_ExpValue; }
 
     // Acts through a touching player that accepts the panel, then hides the panel.

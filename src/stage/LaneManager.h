@@ -21,8 +21,7 @@ public:
     void SetLanes(const std::vector<LaneData>* lanes);
     void SetLanes(const std::vector<LaneData>& lanes) { SetLanes(&lanes); }
 
-    // Try-getters: false with a zero result for a negative index, an index past the end or lanes not
-    // set yet.
+    // Try-getters: return false and a zero value if the index is out of range or the lanes are not set up.
     bool TryGetLaneWidth(int laneIndex, float& width) const;
     bool TryGetLaneCenter(int laneIndex, eng::Vector2& center) const;
     bool TryGetLaneInfo(int laneIndex, LaneInfo& laneInfo) const;

@@ -2,7 +2,7 @@
 // MonsterGate: turns every monster of the group into a monster type at an evolution step. Choice i of
 // the picture list belongs to record i of m_DataList.
 #include "engine/core/TypeInfo.h"
-#include "src/game/GameDefine.h"
+#include "src/common/GameDefine.h"
 #include "src/stage/SpriteGate.h"
 
 #include <vector>
@@ -20,7 +20,7 @@ class MonsterGate : public SpriteGate {
         int Step() const { return m_Step; }
     };
 
-    // The record handed to the group when the gate acts.
+    // What the gate gives the group once it triggers.
     const Data& DataValue() const { return m_DataValue; }
 
     // Acts through a touching player that accepts the gate, then hides the gate. A choice without a

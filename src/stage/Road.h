@@ -19,7 +19,7 @@ class MaterialParametersChanger;
 class Road : public eng::Component {
     MR_TYPE(Road, eng::Component)
 
-    // The shader property id of "_BaseMap_ST", the base texture's scale (xy) and offset (zw).
+    // Shader id of "_BaseMap_ST" (xy tiling, zw offset of the base texture).
     static const int MAIN_TEXTURE_TILING_PROPERTY_ID;
 
     Road();

@@ -69,7 +69,7 @@ class SprayGate : public Gate {
     int Value() const { return m_Value; }
     // The choice shown now, or null.
     const SprayData* CurrentSprayData() const { return m_CurrentSprayData; }
-    // The texture of the current choice, handed to the group.
+    // Texture for the chosen paint, which the group receives.
     std::shared_ptr<eng::Texture> TextureValue() const;
 
 private:

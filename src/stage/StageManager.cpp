@@ -9,7 +9,7 @@
 #include "src/combat/Boss.h"
 #include "src/combat/Enemy.h"
 #include "src/combat/FireballGenerator.h"
-#include "src/game/GameDefine.h"
+#include "src/common/GameDefine.h"
 #include "src/game/GameParam.h"
 #include "src/stage/Goal.h"
 #include "src/stage/LaneManager.h"

@@ -78,8 +78,8 @@ class StageManager : public eng::Component {
     // Objects of an earlier construction are destroyed first. Does nothing before a successful Init.
     void Create(const std::vector<StageDataTable::Data>& stageDataList,
                 const StageSettingsDataTable::Data& stageSettingsData);
-    // Starts (true) or stops (false) the stage as a whole; stopping also returns every live fireball
-    // to its pool.
+    // Pauses (false) or resumes (true) everything on the course; pausing also puts every flying fireball back
+    // in its pool.
     void SetUpdate(bool isUpdate);
     // The nearest active enemy to `target` within maxSqrDistance (squared world units, inclusive); of
     // equal distances the earlier row wins. False and null when there is none.
@@ -102,7 +102,7 @@ class StageManager : public eng::Component {
     // The player group has reported its death.
     bool IsPlayerDeath() const { return m_IsPlayerDeath; }
 
-    // Every object created for the stage, in creation order, the boss included.
+    // All objects built for this stage, oldest first, boss included.
     const std::vector<eng::Ref<StageObjectBase>>& CreateStageObjectList() const { return m_CreateStageObjectList; }
     // The enemies among them, in creation order.
     const std::vector<eng::Ref<Enemy>>& CreateEnemyList() const { return m_CreateEnemyList; }

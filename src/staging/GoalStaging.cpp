@@ -5,7 +5,7 @@
 #include "src/camera/CameraManager.h"
 #include "src/combat/Boss.h"
 #include "src/combat/FireballGenerator.h"
-#include "src/game/GameDefine.h"
+#include "src/common/GameDefine.h"
 #include "src/game/GameManager.h"
 #include "src/stage/StageManager.h"
 #include "src/units/PlayerGroup.h"

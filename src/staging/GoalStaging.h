@@ -1,8 +1,8 @@
 #pragma once
-// GoalStaging: played when the player group has reached the goal. The group walks onto the goal point
-// while the camera blends to the goal view; then, on a boss stage, the group and the boss fight it out
-// with fireballs to the outcome the game manager decided, or, without a boss, the group strikes its
-// goal pose turned about to face the camera; finally the staging waits m_LastWaitTime seconds.
+// GoalStaging: the sequence after the group reaches the goal. The group moves onto the goal point as the
+// camera blends to the goal view. A boss stage then plays the fireball duel towards the result the game
+// manager already chose; without a boss the group turns to the camera and poses. Last comes a pause of
+// m_LastWaitTime seconds.
 //
 // Ending a fight that cannot end by itself: a side completes its fight only through fireball hits, and
 // the boss throws only fightCount fireballs, so a fight can stop with a side that never completes (the

@@ -1,7 +1,6 @@
 #pragma once
-// StagingBase: a short scripted sequence played between the end of a run and the result screen. The
-// caller starts it and polls InStaging every frame until it is false; Revert puts the staging back
-// before a play.
+// StagingBase: a scripted scene between finishing a run and showing the result. Start it, poll InStaging each
+// frame until it turns false; Revert resets it for the next play.
 #include "engine/core/Component.h"
 
 class StagingBase : public eng::Component {

@@ -3,7 +3,7 @@
 #include "engine/resources/Asset.h"
 #include "engine/resources/Resources.h"
 #include "engine/serialize/JsonUtility.h"
-#include "src/game/GameDefine.h"
+#include "src/common/GameDefine.h"
 #include "src/tables/DataTableImport.h"
 #include "src/tables/PlayerLevelDataTable.h"
 #include "src/tables/StageDataTable.h"

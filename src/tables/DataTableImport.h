@@ -80,7 +80,7 @@ private:
     }
     static void ReportParseError(Table table, const std::string& reason);
 
-    // The loaded JSON text of each table, indexed by Table.
+    // Raw JSON of every loaded table, by Table index.
     static inline std::array<std::string, TABLE_COUNT> m_LoadJsonData{};
     // Whether the latest load of each table succeeded.
     static inline std::array<bool, TABLE_COUNT> m_IsLoaded{};

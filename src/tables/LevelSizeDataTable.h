@@ -11,7 +11,7 @@
 //   {"Elements": [{"Level": 1, "Value": 1.0}, {"Level": 5, "Value": 1.5}]}
 #include "engine/core/Coroutine.h"
 #include "engine/serialize/Reflect.h"
-#include "src/boot/SingletonComponent.h"
+#include "src/common/SingletonComponent.h"
 #include "src/tables/DataTableImport.h"
 
 #include <algorithm>

@@ -1,15 +1,14 @@
 #pragma once
-// PlayerLevelDataTable: the level curve of each player monster type (file
-// "DataTable/PlayerLevelDataTable"): per type its evolution steps in order and the experience each step
-// costs over the previous one.
+// PlayerLevelDataTable: how each monster type levels up ("DataTable/PlayerLevelDataTable"): for every type
+// its evolution steps by Order, each with the experience needed on top of the step before.
 //
 //   {"Elements": [{"Order": 1, "MonsterType": 1, "ExperiencePoint": 0},
 //                 {"Order": 2, "MonsterType": 1, "ExperiencePoint": 10}, ...]}
 //
 // With rows (1, 0), (2, 10), (3, 20) of one type, step 2 is reached at 10 experience and step 3 at 30.
 #include "engine/core/Coroutine.h"
-#include "src/boot/SingletonComponent.h"
-#include "src/game/GameDefine.h"
+#include "src/common/SingletonComponent.h"
+#include "src/common/GameDefine.h"
 
 #include <vector>
 

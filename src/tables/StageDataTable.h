@@ -1,11 +1,11 @@
 #pragma once
-// StageDataTable: every object of every stage, one row per object (file "DataTable/StageDataTable").
-// The rows of one stage are its layout; the highest stage id is the number of stages.
+// StageDataTable: the course layout of all stages ("DataTable/StageDataTable"), a row per placed object; a
+// stage's rows are its course, and the largest StageId tells how many stages there are.
 //
 //   {"Elements": [{"StageId": 1, "ObjectType": 5, "Timing": 3.0, "PosX": 0.25,
 //                  "Value1": 0.5, "Value2": 1, "Value3": 10}, ...]}
 #include "engine/core/Coroutine.h"
-#include "src/boot/SingletonComponent.h"
+#include "src/common/SingletonComponent.h"
 
 #include <limits>
 #include <vector>
@@ -13,7 +13,7 @@
 class StageDataTable : public SingletonComponent<StageDataTable> {
     MR_TYPE(StageDataTable, SingletonComponent<StageDataTable>)
 
-    // One row: one object of a stage. JSON keys are the field names.
+    // A stage object placed by the table; field names match the file's keys.
     struct Data {
         MR_RECORD(Data)
         int StageId = 0;     // the stage (numbered from 1)

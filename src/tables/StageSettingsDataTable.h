@@ -4,7 +4,7 @@
 //   {"Elements": [{"StageId": 1, "IsEnablePlayerFireballAttack": false,
 //                  "IsEnableDisplayPlayerLevelGauge": true}, ...]}
 #include "engine/core/Coroutine.h"
-#include "src/boot/SingletonComponent.h"
+#include "src/common/SingletonComponent.h"
 
 #include <limits>
 #include <vector>
@@ -29,7 +29,7 @@ class StageSettingsDataTable : public SingletonComponent<StageSettingsDataTable>
     // Starts the table's load before the first frame.
     void Start() override;
 
-    // The first row of `stageId` in file order; false with a default row when there is none.
+    // Earliest row in the file for stageId; without one, false and a default-built row.
     bool TryGetFirstDataFromStageId(int stageId, Data& data) const;
 
     // The table has been loaded and indexed.

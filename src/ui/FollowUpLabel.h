@@ -106,7 +106,7 @@ class FollowUpLabel : public eng::Component {
     // Shows or hides every text and sprite; the label stays active and keeps following.
     void SetDisplay(bool isDisplay);
 
-    // Smooth following runs only while true (false on creation; the label's user sets it).
+    // Whether the label eases after its target; off until whoever uses the label turns it on.
     bool IsFollowUpActive() const { return m_IsFollowUpActive; }
     void SetIsFollowUpActive(bool isActive) { m_IsFollowUpActive = isActive; }
 

@@ -7,7 +7,7 @@
 //   FollowUpLabel* label = nullptr;
 //   if (manager->TryGetLabel(label)) { label->Init(target, texts); ... manager->Release(label); }
 #include "engine/core/Object.h"
-#include "src/boot/SingletonComponent.h"
+#include "src/common/SingletonComponent.h"
 #include "src/util/ObjectPool.h"
 
 #include <memory>

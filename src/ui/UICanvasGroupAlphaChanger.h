@@ -1,7 +1,7 @@
 #pragma once
-// UICanvasGroupAlphaChanger: fades the opacity of a canvas group linearly to a target (every screen
-// shows, hides and fades itself out with one). EndEvent is raised on the frame the fade finishes, and
-// on any frame of a fade whose value already equals its end value.
+// UICanvasGroupAlphaChanger: a straight-line fade of a canvas group's alpha towards a target value; each
+// screen uses one to appear, disappear or fade out. EndEvent fires in the frame the fade completes, and also
+// on any fade frame where the value is already at the end value.
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/ui/CanvasGroup.h"

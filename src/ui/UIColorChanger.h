@@ -31,7 +31,7 @@ class UIColorChanger : public eng::Component {
     bool IsChanging() const { return _isChanging; }
     void SetIsChanging(bool changing) { _isChanging = changing; }
 
-    // After the last step start again at step 0; otherwise end. Editor-set.
+    // Set in the scene: when true the sequence wraps to its first step, when false it stops after the last.
     bool IsLoop = false;
     // Raised with the default colour by DefaultColorReset.
     eng::Event<void(eng::Color32)> StartEvent;

@@ -7,7 +7,7 @@
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
-#include "src/boot/SingletonComponent.h"
+#include "src/common/SingletonComponent.h"
 
 #include <memory>
 

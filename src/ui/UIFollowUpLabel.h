@@ -83,7 +83,7 @@ class UIFollowUpLabel : public eng::Component {
     // rectangle are captured now).
     void SetDisplayTarget(eng::Camera* camera, eng::Canvas* canvas);
 
-    // Smooth following runs only while true (false on creation; the label's user sets it).
+    // Whether the label eases after its target; off until whoever uses the label turns it on.
     bool IsFollowUpActive() const { return m_IsFollowUpActive; }
     void SetIsFollowUpActive(bool isActive) { m_IsFollowUpActive = isActive; }
 

@@ -3,7 +3,7 @@
 // them back. Taken labels are placed under m_target and told the camera that sees their targets and
 // the canvas they live on.
 #include "engine/core/Object.h"
-#include "src/boot/SingletonComponent.h"
+#include "src/common/SingletonComponent.h"
 #include "src/util/ObjectPool.h"
 
 #include <memory>

@@ -1,12 +1,12 @@
 #pragma once
-// UIGame: the in-game screen: the level gauge floating over the player group, filled with the progress
-// towards the next evolution step, and the reaction picture that pops up when the group evolves
-// (Greet) or falls back (Opps). The stage settings switch both on or off together.
+// UIGame: the screen during a run: a level bar hovering above the player group showing how close the next
+// evolution is, and a reaction image that appears when the group evolves (Greet) or drops back (Opps). One
+// stage setting turns both on or off.
 //
 //   ui->Init();                                          // after the stage was built
 //   ui->SetDisplayMonsterLevelGauge(settings.IsEnableDisplayPlayerLevelGauge);
 #include "engine/core/Object.h"
-#include "src/game/GameDefine.h"
+#include "src/common/GameDefine.h"
 #include "src/ui/UICanvasBase.h"
 #include "src/units/Player.h"
 

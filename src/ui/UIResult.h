@@ -1,6 +1,6 @@
 #pragma once
-// UIResult: the result screen: shows the win screen or the lose screen and reports their button.
-// The game manager moves on when IsClicked is true and IsWaiting is false (the screen has faded out).
+// UIResult: the end-of-play screen, showing either the win or the lose panel and passing on its button press.
+// The game manager continues once IsClicked is set and IsWaiting is clear (the fade-out is over).
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 

@@ -1,8 +1,8 @@
 #pragma once
-// CharacterManagement: the models of one monster type, one per evolution step. It shows exactly one of
-// them (step 1 after creation), swaps it with TryStepChange, keeps the requested motion playing across
-// swaps, and forwards the shown model's death and hit events. A player carries one per monster type
-// and shows only the one of its current type.
+// CharacterManagement: the set of models of one monster type, one per evolution step, of which exactly one is
+// visible (step 1 at first). TryStepChange switches the visible one, the current motion carries over to the
+// new model, and the visible model's death and hit events are passed on. Each player has one of these per
+// type and shows only its own type's.
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "src/combat/InsetActionData.h"
@@ -45,7 +45,7 @@ class CharacterManagement : public eng::Component {
     // The same with the given scale.
     void FireballAttack(float speed, float lifeTime, float scale);
 
-    // The motion last requested or last reported by the shown model.
+    // The motion asked for most recently, or reported by the visible model since.
     int CurrentAnimationState() const { return m_AnimationState; }
     // The shown step (0 before creation finished).
     int CurrentStep() const { return m_Step.Value(); }

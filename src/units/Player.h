@@ -4,17 +4,16 @@
 // step its experience reaches, shoots automatically at the group's target while running, and hands
 // what panels and gates do to it on to its PlayerGroup, which applies the change to every unit.
 //
-// The group's evolution status lives in one StatusData shared by all players of a group (owned by the
-// group): experience, step, progress towards the next step, the level bounds of the current type, the
-// attribute and the type. The game screen listens to its events; the game manager scores the goal
-// from it.
+// All players of a group share one StatusData that the group owns: experience, step, progress to the next
+// step, the current type's level bounds, attribute and type. The game screen listens to a player's events,
+// and the game manager reads the goal score from it.
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
 #include "src/combat/IEnemyAttackTarget.h"
 #include "src/combat/IFightTarget.h"
 #include "src/combat/InsetActionData.h"
 #include "src/common/StateFuncManager.h"
-#include "src/game/GameDefine.h"
+#include "src/common/GameDefine.h"
 #include "src/stage/IGoalTarget.h"
 #include "src/tables/PlayerLevelDataTable.h"
 #include "src/units/Unit.h"

@@ -1,10 +1,9 @@
 #pragma once
-// PlayerGroup: the group of monsters the user steers. It runs forward at a constant speed, slides
-// sideways with the horizontal drag within the stage's main lane, keeps its units (Player) in rings
-// around its own position, aims the units' automatic fireballs at the closest enemy, and carries every
-// change of experience, step, monster type, attribute and paint to all of its units. Its status record
-// (CurrentStatusData) is shared by all units. When the last unit is gone it plays the death sound and
-// raises OnDeathEvent.
+// PlayerGroup: the crowd of monsters the player steers. It moves forward at a steady speed, follows the
+// horizontal drag sideways inside the main lane, arranges its Player units in rings around itself, points
+// their automatic shots at the nearest enemy, and passes on to every unit any change of experience, step,
+// type, attribute or paint. All units share its status record (CurrentStatusData). Losing its last unit plays
+// the death sound and raises OnDeathEvent.
 //
 // Units are added and released by the UnitGroup the group drives; they sit under a transform that moves
 // and turns with the group (a child of the group's object), so the group only moves its own transform.
@@ -16,7 +15,7 @@
 #include "src/common/GameInput.h"
 #include "src/common/StateFuncManager.h"
 #include "src/effects/EffectPlayPointList.h"
-#include "src/game/GameDefine.h"
+#include "src/common/GameDefine.h"
 #include "src/stage/ILaneObject.h"
 #include "src/units/Player.h"
 #include "src/units/UnitAlignment.h"
@@ -120,7 +119,7 @@ class PlayerGroup : public eng::Component, public ILaneObject, public IFightTarg
     eng::Transform* LevelGaugePoint() const { return m_LevelGaugePoint.get(); }
     // Paint of the last spray gate, or null.
     const std::shared_ptr<eng::Texture>& SprayTexture() const { return m_SprayTexture; }
-    // Z of the last stage object the group processed (starts at 0).
+    // Z position of the most recent stage object the group has handled (0 at first).
     float LastPassingPosZ() const { return m_LastPassingPosZ; }
     void SetLastPassingPosZ(float z) { m_LastPassingPosZ = z; }
     // The state machine's current state (changes made by operations show at once).
@@ -135,7 +134,7 @@ class PlayerGroup : public eng::Component, public ILaneObject, public IFightTarg
     UnitGroup* GetUnitGroup() const { return m_UnitGroup.get(); }
     // The stage given to Init, or null.
     StageManager* Stage() const { return m_Stage.get(); }
-    // The status last sent to the units (a unit that joins later gets it too).
+    // Latest status pushed to the units; units that join afterwards are given it as well.
     Player::Status CurrentPlayerStatus() const { return m_CurrentPlayerStatus; }
 
     // Raised once when the last unit leaves.

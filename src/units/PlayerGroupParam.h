@@ -17,7 +17,7 @@ class PlayerGroupParam : public eng::ScriptableObject {
     float SlideSpeed() const { return m_SlideSpeed; }
     // Multiplier on the slide speed.
     float SlideMag() const { return m_SlideMag; }
-    // Share of the free lane width kept clear at each side.
+    // Fraction of the lane's spare width left as margin on both sides.
     float SlideLimitRate() const { return m_SlideLimitRate; }
     // Seconds between the automatic shots of each unit while running.
     float FireballAttackIntervalTime() const { return m_FireballAttackIntervalTime; }

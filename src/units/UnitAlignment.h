@@ -22,8 +22,8 @@ public:
     // rest of a computation (a width of zero or below would otherwise push rings outwards forever).
     static constexpr int MAX_EMPTY_RINGS = 64;
 
-    // numOfCircle places on the first ring (each further ring has that many more), radius of one unit,
-    // start angle of every ring in degrees. Length 0, no width, no points.
+    // numOfCircle: slots on the innermost ring (every ring outwards adds that many); radius: one unit's size;
+    // startAngle: degrees where each ring's first slot sits. Starts empty.
     UnitAlignment(int numOfCircle, float radius, float startAngle);
 
     // Sets or clears the width limit.
@@ -43,12 +43,12 @@ public:
     // Radius of one unit; rings are 2 × Radius apart.
     float Radius() const { return m_Radius; }
     void SetRadius(float radius) { m_Radius = radius; }
-    // Angle in degrees of the first place of every ring (0 = +X, 90 = +Z).
+    // Degrees of the first slot on each ring, 0 along +X and 90 along +Z.
     float StartAngle() const { return m_StartAngle; }
     void SetStartAngle(float startAngle) { m_StartAngle = startAngle; }
     // The width limit, if any.
     std::optional<float> Width() const { return m_Width; }
-    // Radius of the outermost ring of the last computation; 0 for a single unit.
+    // Outer ring radius from the last layout; a lone unit gives 0.
     float Length() const { return m_Length; }
 
 private:

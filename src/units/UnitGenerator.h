@@ -8,7 +8,7 @@
 //   if (UnitGenerator::Instance()->TryGetUnit(UnitGenerator::UnitType::Player, unit)) ...
 //   generator->Release(unit->GetUnitType(), unit);
 #include "engine/resources/Asset.h"
-#include "src/boot/SingletonComponent.h"
+#include "src/common/SingletonComponent.h"
 #include "src/util/ObjectPool.h"
 
 #include <map>

@@ -4,8 +4,7 @@
 
 class AnimationGraphExtension {
 public:
-    // True when the animator's object is not active in the hierarchy, or when the current state of the
-    // layer has played at least one whole pass (normalised time 1 or more; a looping state counts as
-    // ended after its first pass). A null animator counts as ended.
+    // Whether the layer's current state has run through once (normalised time at least 1, so a loop ends
+    // after its first cycle). An inactive object, or no animator, also counts as finished.
     static bool IsEnd(const eng::Animator* animator, int layerIndex = 0);
 };

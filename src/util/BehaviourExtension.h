@@ -40,9 +40,9 @@ public:
     // A routine that waits once for `second` seconds of real time (unaffected by the time scale).
     static eng::Coroutine WaitRealSeconds(const eng::Component* behaviour, float second);
 
-    // A routine that loads the asset at `filePath` asynchronously from the resource store, checks every
-    // frame (the first time at once) whether the load is done, and then calls `completed` once with the
-    // asset as a T (null when the load failed or the asset is not a T).
+    // A coroutine that starts an asynchronous load of `filePath`, polls it each frame (starting immediately),
+    // and calls `completed` exactly once with the result cast to T, or null if loading failed or the asset is
+    // some other type.
     template <class T>
     static eng::Coroutine LoadAsync(const eng::Component* behaviour, std::string filePath,
                                     std::function<void(std::shared_ptr<T>)> completed) {

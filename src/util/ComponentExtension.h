@@ -42,7 +42,7 @@ public:
     static bool HasComponent(const eng::Component* comp) {
         return SceneObjectExtension::HasComponent<T>(ObjectOf(comp));
     }
-    // Destroys the object's first T at the end of the frame.
+    // Schedules the first T on the object for destruction at frame end.
     template <class T>
     static void RemoveComponent(const eng::Component* comp) {
         SceneObjectExtension::RemoveComponent<T>(ObjectOf(comp));

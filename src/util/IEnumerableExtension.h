@@ -5,7 +5,7 @@
 
 class IEnumerableExtension {
 public:
-    // Among the values at or below `target`, the one closest to it (the first in sequence order when
-    // several are equally close); none when no value is at or below the target.
+    // The largest value not above `target` (the earliest such value on ties); empty if every value is above
+    // it.
     static std::optional<int> NearestLess(const std::vector<int>& values, int target);
 };

@@ -2,9 +2,9 @@
 // IntValueCount: an integer with an optional clamp range and a change notification. Used for
 // experience, levels, hit points and the shown growth step of a model group.
 //
-// With clamping on, a change that goes beyond a bound reports the clamped value once; further pushes
-// against the same bound are silent (the value is already there). With isClampOverCall every change
-// is reported, always with the clamped value. Without clamping every change reports the new value.
+// Clamped: running into a bound announces the clamped value once, and pushing further against it stays quiet
+// because nothing changes. isClampOverCall announces every change, clamped. Unclamped: every change is
+// announced with the new value.
 #include "engine/core/Event.h"
 
 class IntValueCount {

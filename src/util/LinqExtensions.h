@@ -6,8 +6,8 @@
 
 class LinqExtensions {
 public:
-    // An element at an index drawn uniformly from 0 to size − 1 (the engine's random source); the
-    // default value (null for pointers) for an empty sequence.
+    // A uniformly random element, chosen with the engine's random source; T{} (null for pointers)
+    // when there are none.
     template <class T>
     static T RandomAt(const std::vector<T>& source) {
         if (source.empty()) return T{};

@@ -1,8 +1,7 @@
 #pragma once
-// ObjectPool<T>: recycles instances of one template whose root carries the component T (player units,
-// fireballs, follow-up labels, effects). The pool only keeps the books: it never shows, hides, moves or
-// re-parents an instance. Users activate what they take and deactivate (and usually re-parent) what they
-// give back:
+// ObjectPool<T>: reuses instances of one template whose root has component T (player units, fireballs,
+// follow-up labels, effects). It only tracks which instances are free; making them visible, hiding them or
+// moving them is the caller's job:
 //
 //   ObjectPool<Fireball> pool(prefab, std::numeric_limits<int>::max(), 0);
 //   Fireball* f = pool.GetInstance();           // null when the bound is reached

@@ -52,7 +52,7 @@ public:
     // Whether the object has a component of the reflected type of that name (or derived); false for an
     // unknown name.
     static bool HasComponent(const eng::GameObject* go, std::string_view typeName);
-    // Destroys the object's first T at the end of the frame.
+    // Schedules the first T on the object for destruction at frame end.
     template <class T>
     static void RemoveComponent(eng::GameObject* go) {
         if (go) eng::Object::Destroy(AsObject(go->GetComponent<T>()));
@@ -130,7 +130,7 @@ public:
     static void SetLayerRecursively(eng::GameObject* go, std::string_view layerName);
 
     // ---- Names ----
-    // The names from the root down to the object, joined with "/".
+    // Path of the object in the hierarchy, root first, separated by "/".
     static std::string FullName(const eng::GameObject* go);
     // Removes CLONE_SUFFIX from the end of the object's name (once); other names stay.
     static void TrimCloneSuffix(eng::GameObject* go);

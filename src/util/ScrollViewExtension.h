@@ -1,9 +1,8 @@
 #pragma once
-// ScrollViewExtension: scrolling a scroll view so that one of its items is inside the view. Vertical
-// views move their content's local y, all others their content's local x; an item that is
-// already fully visible leaves the content where it is. Offsets widen the margin kept around the item
-// at each edge (in the view's units). The scroll view's velocity is set to zero first, so inertia does
-// not carry the content away again.
+// ScrollViewExtension: brings an item of a scroll view into sight. Vertical views shift their content along
+// local y, every other view along local x, and nothing moves when the item is already wholly in view. The
+// offsets add extra room around the item at each edge, in view units. Scrolling stops the view's momentum
+// first so it does not drift off afterwards.
 #include "engine/core/Math.h"
 #include "engine/ui/LayoutGroup.h"
 #include "engine/ui/RectTransform.h"

@@ -21,15 +21,15 @@ public:
     static std::string Cyan(std::string_view str) { return Coloring(str, "cyan"); }
     static std::string Lime(std::string_view str) { return Coloring(str, "lime"); }
 
-    // The first character upper-cased, the rest unchanged; empty for an empty string.
+    // Capitalises the first character only; "" stays "".
     static std::string ToTitleCase(std::string_view str);
     // "stage_data" -> "StageData": parts between "_" with their first character upper-cased and the
     // rest lower-cased, joined. Empty parts (doubled, leading or trailing "_") add nothing.
     static std::string SnakeToPascalCase(std::string_view str);
     // "StageDataTable" -> "stage_data_table"; runs of capitals are split too ("ABC" -> "a_b_c").
     static std::string PascalToSnakeCase(std::string_view str);
-    // Consecutive pieces of `charCount` characters (the last may be shorter); none for an empty
-    // string, the whole string as one piece when charCount is not positive.
+    // Cuts the string into charCount-sized chunks, the final one possibly short. An empty string gives no
+    // chunks; a charCount below 1 gives the whole string as one chunk.
     static std::vector<std::string> SubstringAtCount(std::string_view str, int charCount);
 
     static bool IsNullOrEmpty(const std::string& str) { return str.empty(); }

@@ -1,8 +1,8 @@
 #pragma once
-// TextExtension: helpers for plain canvas text labels: an ellipsis for text that does not fit, and
-// Japanese line breaking (kinsoku): no line starts with a closing bracket, a comma or full stop, a
-// small kana, a prolonged-sound or iteration mark, a dash, a question or exclamation mark and the
-// like (the character before moves down with it), and a doubled dash or ellipsis is never split.
+// TextExtension: text helpers for plain canvas labels: shortening with "…" when a string is too wide, and
+// Japanese line-break rules (kinsoku). Closing brackets, punctuation, small kana, length and repeat marks,
+// dashes, ? and ! may not open a line, so they pull the preceding character down with them; runs such as "——"
+// and "……" stay together.
 #include "engine/ui/Text.h"
 
 #include <array>

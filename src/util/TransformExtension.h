@@ -1,9 +1,9 @@
 #pragma once
-// TransformExtension: one-line conveniences over transforms (and canvas rectangles): setting or adding
-// to single components of positions, scales and Euler angles, the object's active flag, the sprite of a
-// canvas image, and the extents of a rectangle tree. A single-axis form keeps the other components as
-// they are, read from the space it writes (world forms read world values, local forms local values).
-// Euler angles are in degrees. Every helper does nothing (or returns a zero value) for a null transform.
+// TransformExtension: shortcuts for transforms and canvas rectangles: set or offset one component of a
+// position, scale or Euler rotation, toggle the object, change a canvas image's sprite, measure a rectangle
+// hierarchy. Single-axis setters leave the other axes as they were in the same space (world setters read
+// world values, local setters local ones). Angles are degrees; a null transform is ignored (getters return
+// zero).
 #include "engine/core/Math.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Sprite.h"
@@ -81,14 +81,14 @@ public:
     static void SetSceneObjectActive(eng::Transform* transform, bool isActive);
     // The object's own active flag (false for a null transform).
     static bool IsSceneObjectActive(const eng::Transform* transform);
-    // World position (0, 0, 0), local scale (1, 1, 1), local Euler angles (0, 0, 0).
+    // Resets the transform: world position and local rotation to zero, local scale to one.
     static void Clear(eng::Transform* transform);
     // Gives the object's canvas image the sprite and sizes the rectangle to the sprite's own size;
     // nothing when the object has no image.
     static void SetSpriteAuto(eng::Transform* transform, std::shared_ptr<eng::Sprite> spr);
 
     // ---- Rectangles ----
-    // The average of the rectangle's four world-space corners, as (x, y).
+    // Centre of the rectangle's world corners, x and y.
     static eng::Vector2 GetScreenPoint(const eng::RectTransform* rect);
     // How far the rectangle and its active descendant rectangles reach from the rectangle's pivot: the
     // result's xMin() is the extent to the left, yMin() below, xMax() to the right and yMax() above,

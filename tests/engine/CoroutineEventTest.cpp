@@ -123,4 +123,75 @@ TEST(Event, HandlersMayUnsubscribeThemselvesAndOthersWhileRaised) {
     EXPECT_EQ(ev.Count(), 3u);
 }
 
+// An engine object that listens: its handlers hold it weakly.
+class Hearer : public eng::Component {
+public:
+    std::vector<std::string>* log = nullptr;
+    eng::Event<void(int)>* ev = nullptr;
+    eng::Object* victim = nullptr;
+    void OnValue(int v) { log->push_back(name() + ":" + std::to_string(v)); }
+    // Destroys another listener outright in the middle of a raise.
+    void OnValueAndDestroy(int v) {
+        OnValue(v);
+        if (victim) eng::Object::DestroyImmediate(std::exchange(victim, nullptr));
+    }
+};
+
+class EventTest : public test::EngineTest {
+protected:
+    Hearer* Make(const char* name) {
+        auto* h = eng::GameObject::Create(name)->AddComponent<Hearer>();
+        h->SetName(name);
+        h->log = &log;
+        h->ev = &ev;
+        return h;
+    }
+    std::vector<std::string> log;
+    eng::Event<void(int)> ev;
+};
+
+TEST_F(EventTest, ADestroyedSubscriberIsSkippedAndDroppedWithoutItsRemove) {
+    Hearer* a = Make("a");
+    Hearer* b = Make("b");
+    ev.Add(a, &Hearer::OnValue);
+    ev.Add(b, &Hearer::OnValue);
+    eng::Object::Destroy(a->gameObject());
+    ev.Invoke(1);  // destruction is pending until the frame ends: a still hears
+    Frames(1);
+    ev.Invoke(2);
+    EXPECT_THAT(log, ElementsAre("a:1", "b:1", "b:2"));
+    EXPECT_EQ(ev.Count(), 1u) << "the destroyed subscriber's entry is gone after the raise";
+    EXPECT_FALSE(ev.Remove(a, &Hearer::OnValue)) << "a stale address matches nothing";
+}
+
+TEST_F(EventTest, RemoveStillUndoesAnEngineObjectsSubscription) {
+    Hearer* a = Make("a");
+    ev.Add(a, &Hearer::OnValue);
+    ev.Add(a, &Hearer::OnValueAndDestroy);
+    EXPECT_TRUE(ev.Remove(a, &Hearer::OnValue));
+    EXPECT_FALSE(ev.Remove(a, &Hearer::OnValue));
+    ev.Invoke(1);
+    EXPECT_TRUE(ev.Remove(a, &Hearer::OnValueAndDestroy));
+    ev.Invoke(2);
+    EXPECT_THAT(log, ElementsAre("a:1"));
+    EXPECT_TRUE(ev.empty());
+}
+
+TEST_F(EventTest, ASubscriberDestroyedDuringARaiseIsNotCalledInThatRaise) {
+    Hearer* a = Make("a");
+    Hearer* b = Make("b");
+    Hearer* c = Make("c");
+    a->victim = b;
+    ev.Add(a, &Hearer::OnValueAndDestroy);
+    ev.Add([&](int v) {
+        if (v == 1) ev.Add(c, &Hearer::OnValue);  // joins from the next raise
+    });
+    ev.Add(b, &Hearer::OnValue);
+    ev.Invoke(1);
+    eng::Object::DestroyImmediate(c);  // destroyed before it ever heard anything
+    ev.Invoke(2);
+    EXPECT_THAT(log, ElementsAre("a:1", "a:2"));
+    EXPECT_EQ(ev.Count(), 2u);
+}
+
 }  // namespace

@@ -1,7 +1,7 @@
 // Drawing for real with the offscreen video driver (EGL, Mesa llvmpipe): pixels of a tinted box, the
 // instanced draw of 300 identical boxes, world text and the screenshot file. Skipped when no GL ES 3
 // context can be made on this machine.
-#include "engine/core/Engine.h"
+#include "engine/app/Engine.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Camera.h"

@@ -2,7 +2,7 @@
 // bottom-left, the first finger on touch screens), quitting ends the loop, and the loop drives frames,
 // the after-render hook and vertical sync for any window backend.
 #include "engine/core/Application.h"
-#include "engine/core/Engine.h"
+#include "engine/app/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/platform/FrameLoop.h"
 #include "engine/platform/Screen.h"

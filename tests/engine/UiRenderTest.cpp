@@ -2,7 +2,7 @@
 // scene's clear colour, a canvas group's opacity, and a press on the drawn button that fires its
 // click. Skipped when no GL ES 3 context can be made on this machine. Without a GPU the same frame is
 // still built (checked at the end).
-#include "engine/core/Engine.h"
+#include "engine/app/Engine.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/Window.h"

@@ -4,7 +4,7 @@
 #include "engine/core/World.h"
 #include "engine/resources/Resources.h"
 #include "src/boot/Autoplay.h"
-#include "src/game/GameDefine.h"
+#include "src/common/GameDefine.h"
 #include "src/stage/StageManager.h"
 #include "src/stage/StageObjectBase.h"
 #include "src/tables/StageDataTable.h"
@@ -13,6 +13,7 @@
 #include "src/units/PlayerGroup.h"
 #include "tests/EngineFixture.h"
 #include "tests/game/CourseStageConfig.h"
+#include "tests/game/GameTestHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -21,23 +22,14 @@
 
 namespace {
 
+using test::MakeRow;
+
 using Kind = GameDefine::ObjectType;
 using MonsterType = GameDefine::PlayerMonsterType;
 using Row = StageDataTable::Data;
 
 enum Op { Plus = 1, Minus = 2, Multiply = 3, Divide = 4 };
 
-Row MakeRow(Kind kind, float timing, float posX, float v1 = 0, float v2 = 0, float v3 = 0) {
-    Row row;
-    row.StageId = 1;
-    row.ObjectType = static_cast<int>(kind);
-    row.Timing = timing;
-    row.PosX = posX;
-    row.Value1 = v1;
-    row.Value2 = v2;
-    row.Value3 = v3;
-    return row;
-}
 // A panel filling the left (side -1) or right (side 1) half of the lane.
 Row Half(Kind kind, float timing, int side, float v2, float v3 = 0) {
     return MakeRow(kind, timing, side < 0 ? 0.25f : 0.75f, 0.5f, v2, v3);

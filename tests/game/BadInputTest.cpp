@@ -18,6 +18,7 @@
 #include "src/units/PlayerGroup.h"
 #include "tests/EngineFixture.h"
 #include "tests/game/CourseStageConfig.h"
+#include "tests/game/GameTestHelpers.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -359,15 +360,7 @@ TEST_F(ExtremeRowsTest, TheLargestValuesATableCanHoldBuildAndRunWithoutACrash) {
     ASSERT_TRUE(stage);
     const float big = 3.4e38f;
     auto row = [](int kind, float timing, float posX, float v1, float v2, float v3) {
-        StageDataTable::Data r;
-        r.StageId = 1;
-        r.ObjectType = kind;
-        r.Timing = timing;
-        r.PosX = posX;
-        r.Value1 = v1;
-        r.Value2 = v2;
-        r.Value3 = v3;
-        return r;
+        return test::MakeRow(static_cast<GameDefine::ObjectType>(kind), timing, posX, v1, v2, v3);
     };
     const std::vector<StageDataTable::Data> rows = {
         row(3, 1, 0.5f, big, 1, 0),    row(3, 1, 0.5f, -big, 2, 0),   row(4, 2, -big, 0.5f, 1, big),

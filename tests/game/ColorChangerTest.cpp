@@ -14,11 +14,14 @@
 #include "src/ui/UIMaskableGraphicColorChanger.h"
 #include "src/ui/UISpriteRendererColorChanger.h"
 #include "tests/EngineFixture.h"
+#include "tests/game/GameTestHelpers.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 namespace {
+
+using test::SetField;
 
 using eng::Color32;
 
@@ -43,20 +46,6 @@ std::shared_ptr<ColorChangerSettingAsset> Sequence(Color32 def, std::vector<Step
         a->_colorInfoList.push_back(i);
     }
     return a;
-}
-
-// Sets an editor field of a component by name, as a scene file would.
-template <class C>
-void SetField(C* c, const char* name, const eng::Json& value, eng::Object* ref = nullptr) {
-    eng::ReadContext ctx;
-    ctx.resolveRef = [ref](int64_t) { return ref; };
-    const eng::FieldInfo* f = nullptr;
-    for (const eng::TypeInfo* t = &C::StaticType(); t && !f; t = t->base())
-        for (const eng::FieldInfo& fi : t->ownFields())
-            if (fi.name == name) f = &fi;
-    ASSERT_NE(f, nullptr) << name;
-    f->read(c, value, ctx);
-    ASSERT_TRUE(ctx.ok()) << name;
 }
 
 class ColorChangerTest : public test::EngineTest {

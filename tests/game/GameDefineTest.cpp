@@ -1,5 +1,5 @@
 // GameDefine: the values tables and saves rely on, and the level split.
-#include "src/game/GameDefine.h"
+#include "src/common/GameDefine.h"
 
 #include <gtest/gtest.h>
 

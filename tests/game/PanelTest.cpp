@@ -10,7 +10,7 @@
 #include "engine/resources/Resources.h"
 #include "engine/serialize/Reflect.h"
 #include "src/combat/HitArea.h"
-#include "src/game/GameDefine.h"
+#include "src/common/GameDefine.h"
 #include "src/stage/AttributePanel.h"
 #include "src/stage/ExperiencePointPanel.h"
 #include "src/stage/NumberPanel.h"
@@ -22,6 +22,7 @@
 #include "src/units/PlayerGroupParam.h"
 #include "tests/EngineFixture.h"
 #include "tests/game/CourseStageConfig.h"
+#include "tests/game/GameTestHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -31,6 +32,9 @@
 
 namespace {
 
+using test::MakeRow;
+using test::SetField;
+
 using eng::Vector3;
 using Kind = GameDefine::ObjectType;
 using Op = NumberPanel::OperatorType;
@@ -38,27 +42,6 @@ using Row = StageDataTable::Data;
 
 constexpr int kMax = std::numeric_limits<int>::max();
 constexpr int kMin = std::numeric_limits<int>::min();
-
-Row MakeRow(Kind kind, float timing, float posX, float v1, float v2 = 0, float v3 = 0) {
-    Row row;
-    row.StageId = 1;
-    row.ObjectType = static_cast<int>(kind);
-    row.Timing = timing;
-    row.PosX = posX;
-    row.Value1 = v1;
-    row.Value2 = v2;
-    row.Value3 = v3;
-    return row;
-}
-
-template <class T>
-void SetField(T* obj, const char* name, const eng::Json& value) {
-    const eng::FieldInfo* f = T::StaticType().FindField(name);
-    ASSERT_NE(f, nullptr) << name;
-    eng::ReadContext ctx;
-    f->read(obj, value, ctx);
-    ASSERT_TRUE(ctx.ok()) << name;
-}
 
 // ---------------------------------------------------------------------------------------------------
 // The operator table and the label (no engine needed)

@@ -22,6 +22,7 @@
 #include "src/units/PlayerGroupParam.h"
 #include "src/units/UnitGroup.h"
 #include "tests/EngineFixture.h"
+#include "tests/game/GameTestHelpers.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -31,21 +32,14 @@
 
 namespace {
 
+using test::SetField;
+
 using Common::AudioManagment::AudioManager;
 using Common::AudioManagment::SEParam;
 using PlayerMonsterType = GameDefine::PlayerMonsterType;
 using eng::Vector3;
 using GroupState = PlayerGroup::ActionState;
 using UnitState = Player::ActionState;
-
-template <class T>
-void SetField(T* obj, const char* name, const eng::Json& value) {
-    const eng::FieldInfo* f = T::StaticType().FindField(name);
-    ASSERT_NE(f, nullptr) << name;
-    eng::ReadContext ctx;
-    f->read(obj, value, ctx);
-    ASSERT_TRUE(ctx.ok()) << name;
-}
 
 class PlayerGroupTest : public test::EngineTest {
 protected:

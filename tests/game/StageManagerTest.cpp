@@ -12,7 +12,7 @@
 #include "src/combat/Boss.h"
 #include "src/combat/Enemy.h"
 #include "src/combat/FireballGenerator.h"
-#include "src/game/GameDefine.h"
+#include "src/common/GameDefine.h"
 #include "src/game/GameParam.h"
 #include "src/stage/AttributePanel.h"
 #include "src/stage/ExperiencePointPanel.h"
@@ -29,6 +29,7 @@
 #include "src/units/PlayerGroupParam.h"
 #include "tests/EngineFixture.h"
 #include "tests/game/CourseStageConfig.h"
+#include "tests/game/GameTestHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -40,33 +41,15 @@
 
 namespace {
 
+using test::MakeRow;
+using test::SetField;
+
 using eng::Vector3;
 using Kind = GameDefine::ObjectType;
 using StageObjectType = StageObjectPrefabList::StageObjectType;
 using Row = StageDataTable::Data;
 
 constexpr float EPS = 1e-4f;
-
-Row MakeRow(Kind kind, float timing, float posX = 0.5f, float v1 = 0, float v2 = 0, float v3 = 0) {
-    Row row;
-    row.StageId = 1;
-    row.ObjectType = static_cast<int>(kind);
-    row.Timing = timing;
-    row.PosX = posX;
-    row.Value1 = v1;
-    row.Value2 = v2;
-    row.Value3 = v3;
-    return row;
-}
-
-template <class T>
-void SetField(T* obj, const char* name, const eng::Json& value) {
-    const eng::FieldInfo* f = T::StaticType().FindField(name);
-    ASSERT_NE(f, nullptr) << name;
-    eng::ReadContext ctx;
-    f->read(obj, value, ctx);
-    ASSERT_TRUE(ctx.ok()) << name;
-}
 
 // Rows of a fixture stage table (tests/fixtures/stage/Stages).
 std::vector<Row> LoadRows(const std::string& name) {

@@ -3,7 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/resources/Resources.h"
 #include "engine/serialize/Reflect.h"
-#include "src/game/GameDefine.h"
+#include "src/common/GameDefine.h"
 #include "src/tables/DataTableContentCheck.h"
 #include "src/tables/DataTableImport.h"
 #include "src/tables/LevelScaler.h"

@@ -1,7 +1,7 @@
 // Whole plays of the shipped game, headless: the Boot scene, the real "MainStage" with the shipped
 // tables and templates, the built-in player pressing the screens' buttons through the UI and steering by
 // drags. What a play leaves behind (the save file and the event log) is read back from the data folder.
-#include "engine/core/Engine.h"
+#include "engine/app/Engine.h"
 #include "src/boot/Autoplay.h"
 #include "src/boot/PlaySession.h"
 #include "src/game/GameManager.h"

@@ -7,7 +7,7 @@
 // and saves after each, writing "saved N\n" to standard output once the save of the N-th play has returned.
 // Every record it writes satisfies stage_id == stage_clear_count == the sum of the stages' clear_count, so
 // a reader can tell a whole record from a mix of two. Exit status 1 when a save fails.
-#include "engine/core/Engine.h"
+#include "engine/app/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "src/common/SaveDataManager.h"

@@ -2,7 +2,7 @@
 #ifdef __EMSCRIPTEN__
 #include "engine/platform/web/WebMainLoop.h"
 
-#include "engine/core/Engine.h"
+#include "engine/app/Engine.h"
 #include "engine/platform/FrameLoop.h"
 
 #include <emscripten.h>

@@ -2,7 +2,7 @@
 #ifdef __EMSCRIPTEN__
 #include "engine/platform/web/WebStorage.h"
 
-#include "engine/core/Engine.h"
+#include "engine/app/Engine.h"
 
 #include <emscripten.h>
 

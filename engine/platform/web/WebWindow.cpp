@@ -2,7 +2,7 @@
 #ifdef __EMSCRIPTEN__
 #include "engine/platform/web/WebWindow.h"
 
-#include "engine/core/Engine.h"
+#include "engine/app/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Screen.h"
 

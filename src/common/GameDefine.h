@@ -32,8 +32,8 @@ public:
         Water = 2,
     };
 
-    // Species of the player monsters; each has its own level curve. Max is the count bound, not a
-    // species. No member 0.
+    // Which monster the player group is; every kind levels up on its own curve. Values start at 1, and Max
+    // only bounds the range.
     enum class PlayerMonsterType : int {
         Egg = 1,
         Dragon = 2,

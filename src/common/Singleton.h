@@ -1,6 +1,6 @@
 #pragma once
-// The base of a plain (non-component) object that exists once: Instance is created at first use by
-// T's parameterless constructor and never replaced.
+// Singleton<T>: a plain class with one program-wide instance, built lazily with T() on the first Instance()
+// call and kept until exit. Components use SingletonComponent instead.
 template <class T>
 class Singleton {
 public:

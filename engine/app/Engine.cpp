@@ -1,4 +1,4 @@
-#include "engine/core/Engine.h"
+#include "engine/app/Engine.h"
 
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
