@@ -1,6 +1,6 @@
 #include "src/boot/ReplayPlayer.h"
 
-#include "engine/core/Engine.h"
+#include "engine/app/Engine.h"
 #include "engine/platform/FrameLoop.h"
 #include "src/common/SaveDataManager.h"
 

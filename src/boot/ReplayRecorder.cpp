@@ -1,6 +1,6 @@
 #include "src/boot/ReplayRecorder.h"
 
-#include "engine/core/Engine.h"
+#include "engine/app/Engine.h"
 #include "engine/platform/FrameLoop.h"
 #include "src/common/SaveDataManager.h"
 

@@ -1,7 +1,7 @@
 // Replays: a recorded run written to JSON and read back is the same run, a file that is not a replay of
 // this game is refused with a reason, and a whole recorded play (frame times that vary, the built-in
 // player's drags and taps, a save carried over from an earlier play) plays back to the same result.
-#include "engine/core/Engine.h"
+#include "engine/app/Engine.h"
 #include "engine/platform/FrameLoop.h"
 #include "src/boot/Autoplay.h"
 #include "src/boot/PlaySession.h"
