@@ -13,6 +13,7 @@
 #include "src/boot/PlaySession.h"
 #include "src/boot/ProgramOptions.h"
 #include "src/boot/StagePlaytest.h"
+#include "src/debug/DebugAccess.h"
 #ifdef __EMSCRIPTEN__
 #include "engine/platform/web/WebMainLoop.h"
 #endif
@@ -69,6 +70,7 @@ int main(int argc, char** argv) {
     if (int status = options.Parse(argc, argv); status >= 0) return status;
 
     eng::EngineConfig config = options.ToEngineConfig();
+    Debugs::DebugAccess::SetEnabled(Debugs::DebugAccess::Decide(options.debug, Debugs::DebugAccess::IsDebugBuild()));
     if (options.checkContent) {
         config.headless = true;
         config.firstScene = "";

@@ -67,6 +67,7 @@ int ProgramOptions::Parse(int argc, char** argv) {
     app.add_flag("--summary", summary,
                  "Write one JSON object per finished play to standard output: "
                  "{\"stage\",\"result\",\"frames\",\"units\",\"monsterType\",\"step\"}");
+    app.add_flag("--debug", debug, "Show the developer's debug menu (always shown in a debug build)");
     std::string safeAreaText;
     app.add_option("--safe-area", safeAreaText,
                    "Pretend the screen's safe area is X,Y,W,H (pixels from the bottom-left corner)");

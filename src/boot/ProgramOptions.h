@@ -24,6 +24,7 @@ struct ProgramOptions {
     int64_t plays = -1;              // --plays N: quit after N finished plays (-1: never)
     std::optional<int> stage;        // --stage N: play stage N first (the debug stage choice)
     bool summary = false;            // --summary: one JSON object per finished play on standard output
+    bool debug = false;              // --debug: show the developer's debug menu
 
     // Parses argv. Returns -1 to go on, or the exit status to return now (0 after --help, 2 on bad use,
     // with the message and usage printed).
