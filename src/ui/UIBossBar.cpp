@@ -1,6 +1,7 @@
 #include "src/ui/UIBossBar.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/render/Camera.h"
 #include "engine/serialize/Reflect.h"
 #include "src/camera/CameraManager.h"
 #include "src/game/GameManager.h"
@@ -44,7 +45,9 @@ void UIBossBar::LateUpdate() {
         m_LastMotion = boss->CurrentMotion();
         m_HeadPoint = eng::GameObject::Create("BossBarPoint", boss->transform());
         m_HeadPoint->transform()->SetPosition(boss->transform()->position() + eng::Vector3(0.0f, m_HeadHeight, 0.0f));
-        if (const auto* cameras = CamManager::CameraManager::Instance()) gauge->SetCamera(cameras->OutputCamera());
+        const auto* cameras = CamManager::CameraManager::Instance();
+        eng::Camera* camera = cameras ? cameras->OutputCamera() : nullptr;
+        gauge->SetCamera(camera ? camera : eng::Camera::main());
         gauge->SetTarget(m_HeadPoint->transform());
         gauge->SetValue(m_HitPoints.Fraction());
         SetShown(true);
