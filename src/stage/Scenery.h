@@ -2,10 +2,11 @@
 // Scenery: what stands beside the road, so the course is a place and not a lawn to the horizon. Once the
 // stage is built it lays low-poly trees, bushes, rocks and a fence on both sides of the road from the
 // start to beyond the goal, and, on a boss stage, a round stone arena under the boss at the road's end.
-// Everything is one generated mesh coloured per vertex (one draw), laid out from a fixed seed of its
-// own so the game's random numbers are untouched.
+// The meshes are generated and coloured per vertex: one stretch of road side repeated along the course
+// (drawn as one instanced batch; copies out of view are culled) and one tail past the last stretch with
+// the arena. They are laid out from a fixed seed of their own so the game's random numbers are untouched.
 //
-// Scene: one object with this component; it adds its own mesh filter and renderer.
+// Scene: one object with this component; it adds its pieces as child objects.
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 
@@ -13,6 +14,7 @@
 #include <memory>
 
 namespace eng {
+class Material;
 class Mesh;
 }  // namespace eng
 
@@ -26,13 +28,21 @@ class Scenery : public eng::Component {
     // hasArena. Replaces what was built before.
     void Build(float startZ, float goalZ, bool hasArena, const eng::Vector3& arenaCenter);
 
-    // The mesh built (null before Build).
-    const std::shared_ptr<eng::Mesh>& Mesh() const { return m_Mesh; }
+    // The repeated stretch and the tail (null before Build).
+    const std::shared_ptr<eng::Mesh>& StretchMesh() const { return m_Mesh; }
+    const std::shared_ptr<eng::Mesh>& TailMesh() const { return m_TailMesh; }
     // Whether an arena was built.
     bool HasArena() const { return m_HasArena; }
 
 private:
+    // Adds the side things (and the fence up to fenceEnd, and the arena when asked) from z0 to z1.
+    void AddStretch(eng::Mesh& mesh, float z0, float z1, float fenceEnd, bool hasArena,
+                    const eng::Vector3& arenaCenter);
+    // A child object drawing mesh at position, turned about Y.
+    void Place(const std::shared_ptr<eng::Mesh>& mesh, const eng::Vector3& position, float yawDegrees);
+
     // Scene-set.
+    float m_StretchLength = 48.0f;  // length of the repeated stretch
     float m_RoadHalfWidth = 4.6f;  // from the road's middle to the outer side of its kerb
     float m_Reach = 26.0f;         // how far from the road's middle things stand
     float m_Spacing = 4.5f;        // mean distance along the road between two things on one side
@@ -41,6 +51,8 @@ private:
 
     // Run time.
     std::shared_ptr<eng::Mesh> m_Mesh;
+    std::shared_ptr<eng::Mesh> m_TailMesh;
+    std::shared_ptr<eng::Material> m_Material;
     bool m_IsBuilt = false;
     bool m_HasArena = false;
 };
