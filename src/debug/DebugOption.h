@@ -3,7 +3,8 @@
 // the "Debug Menu" button that opens and closes the menu (and a toggle that makes that button
 // invisible while it stays tappable), a scene reload, a stage picker that jumps to any stage ("GO!"
 // plays it and records it as the saved stage), and pickers that switch the running player group's
-// monster type and evolution step.
+// monster type and evolution step. Without developer access (DebugAccess: --debug, ?debug on the web,
+// or a debug build) it builds nothing and switches the menu's canvas off, so players never see it.
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "src/game/GameDefine.h"

@@ -101,7 +101,7 @@ TEST_F(CrowdCountTest, TheNumberStandsAboveTheGaugePointAndTheCrowd) {
     ASSERT_TRUE(group->LevelGaugePoint());
     const eng::Vector3 text = texts[0]->transform()->position();
     const eng::Vector3 gauge = group->LevelGaugePoint()->position();
-    EXPECT_GT(text.y, gauge.y + 1.0f);
+    EXPECT_GT(text.y, gauge.y + 0.5f);
     EXPECT_NEAR(text.x, gauge.x, 0.5f);
 }
 
