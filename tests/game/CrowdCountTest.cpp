@@ -1,9 +1,13 @@
 // The crowd count over the running group: the number follows every change of the group (monsters
 // added, removed, multiplied, divided, down to none), pops on each change and settles again, and stands
-// above the group's gauge point. Played on the bare units stage with the game's label template.
+// above the group's gauge point; a panel's result floats up only from a panel that acted. Played on the
+// bare units stage with the game's label template.
 #include "engine/render/TextMesh.h"
 #include "engine/resources/Resources.h"
 #include "src/stage/NumberPanel.h"
+#include "src/stage/RiseAndFallPanel.h"
+#include "src/ui/FollowUpLabelManager.h"
+#include "src/ui/PanelResultPopups.h"
 #include "src/stage/StageManager.h"
 #include "src/tables/StageSettingsDataTable.h"
 #include "src/ui/CrowdCountLabel.h"
@@ -103,6 +107,38 @@ TEST_F(CrowdCountTest, TheNumberStandsAboveTheGaugePointAndTheCrowd) {
     const eng::Vector3 gauge = group->LevelGaugePoint()->position();
     EXPECT_GT(text.y, gauge.y + 0.5f);
     EXPECT_NEAR(text.x, gauge.x, 0.5f);
+}
+
+// A panel's result floats up only when the panel acted (its board vanished), rises, and gives its
+// label back when it has faded.
+TEST_F(CrowdCountTest, APanelResultFloatsUpOnlyWhenThePanelActedAndThenGoesBack) {
+    auto prefab = eng::Resources::Load<eng::Prefab>("Prefabs/Stage/RiseAndFallPanel");
+    ASSERT_NE(prefab, nullptr);
+    auto* panel = eng::Instantiate(prefab->root())->GetComponent<RiseAndFallPanel>();
+    ASSERT_NE(panel, nullptr);
+    panel->SetValue(NumberPanel::OperatorType::Plus, 8);
+    auto* popups = eng::GameObject::Create("PanelResults")->AddComponent<PanelResultPopups>();
+    const FollowUpLabelManager* labels = FollowUpLabelManager::Instance();
+    ASSERT_TRUE(labels && labels->Pool());
+    const size_t taken = labels->Pool()->ActiveList().size();
+
+    popups->OnPanelHit(panel);  // the group refused it: the board is still there
+    EXPECT_EQ(popups->ActiveCount(), 0);
+
+    panel->HideElements(true);
+    popups->OnPanelHit(panel);
+    ASSERT_EQ(popups->ActiveCount(), 1);
+    EXPECT_EQ(popups->PopupText(0), "+8");
+    EXPECT_EQ(labels->Pool()->ActiveList().size(), taken + 1);
+    Frames(1);
+    FollowUpLabel* label = labels->Pool()->ActiveList().back().get();
+    ASSERT_NE(label, nullptr);
+    const float y0 = label->transform()->position().y;
+    Frames(20);
+    EXPECT_GT(label->transform()->position().y, y0 + 0.5f) << "it rises from the panel";
+    Frames(60);
+    EXPECT_EQ(popups->ActiveCount(), 0);
+    EXPECT_EQ(labels->Pool()->ActiveList().size(), taken) << "the label went back to the pool";
 }
 
 }  // namespace
