@@ -18,6 +18,7 @@
 #include "src/boot/ReplayRecorder.h"
 #include "src/boot/ScratchFolder.h"
 #include "src/boot/StagePlaytest.h"
+#include "src/debug/DebugAccess.h"
 #ifdef __EMSCRIPTEN__
 #include "engine/platform/web/WebMainLoop.h"
 #endif
@@ -306,6 +307,7 @@ int main(int argc, char** argv) {
     if (int status = options.Parse(argc, argv); status >= 0) return status;
 
     eng::EngineConfig config = options.ToEngineConfig();
+    Debugs::DebugAccess::SetEnabled(Debugs::DebugAccess::Decide(options.debug, Debugs::DebugAccess::IsDebugBuild()));
     if (options.checkContent) return CheckContent(config);
 
     std::unique_ptr<eng::Window> window;

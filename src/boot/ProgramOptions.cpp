@@ -82,6 +82,7 @@ int ProgramOptions::Parse(int argc, char** argv) {
                    "and write a screenshot of the run to SHOT")
         ->excludes(replayOption)
         ->excludes(shot);
+    app.add_flag("--debug", debug, "Show the developer's debug menu (always shown in a debug build)");
     std::string safeAreaText;
     app.add_option("--safe-area", safeAreaText,
                    "Pretend the screen's safe area is X,Y,W,H (pixels from the bottom-left corner)");

@@ -27,6 +27,7 @@ struct ProgramOptions {
     std::string record;              // --record FILE: write the run to FILE as a replay
     std::string replay;              // --replay FILE: play the replay in FILE back (and print its summaries)
     std::string demo;                // --demo SHOT: one self-playing stage, told in words, a screenshot in SHOT
+    bool debug = false;              // --debug: show the developer's debug menu
 
     // Parses argv. Returns -1 to go on, or the exit status to return now (0 after --help, 2 on bad use,
     // with the message and usage printed).

@@ -7,6 +7,7 @@
 #include "engine/ui/LayoutElement.h"
 #include "engine/ui/Slider.h"
 #include "src/common/FadeManager.h"
+#include "src/debug/DebugAccess.h"
 #include "src/debug/DebugButton.h"
 #include "src/debug/DebugIntSlider.h"
 #include "src/debug/DebugMenu.h"
@@ -63,6 +64,11 @@ std::string DebugOption::MonsterTypeName(GameDefine::PlayerMonsterType monsterTy
 void DebugOption::Start() {
     DebugMenu* menu = DebugMenu::Instance();
     if (!menu) return;
+    // Players never see the menu: without developer access its canvas stays off and nothing is built.
+    if (!DebugAccess::IsEnabled()) {
+        SceneObjectExtension::SetSceneObjectActive(menu->gameObject(), false);
+        return;
+    }
 
     // The menu-button row: the button, a spacer shown while closed, the "Hide menu button" toggle.
     menu->BeginHorizontalLayoutGroup();

@@ -1,8 +1,10 @@
 #pragma once
-// DebugOption: adds the testing controls to the debug menu before the first frame: the "Debug Menu" button
-// that toggles the menu (plus a switch that hides the button but keeps it tappable), reloading the scene,
-// jumping to a chosen stage ("GO!" also saves it as the current stage), and switching the running group's
-// monster type and evolution step.
+// DebugOption: fills the debug menu with the game's testing controls, once, before its first frame:
+// the "Debug Menu" button that opens and closes the menu (and a toggle that makes that button
+// invisible while it stays tappable), a scene reload, a stage picker that jumps to any stage ("GO!"
+// plays it and records it as the saved stage), and pickers that switch the running player group's
+// monster type and evolution step. Without developer access (DebugAccess: --debug, ?debug on the web,
+// or a debug build) it builds nothing and switches the menu's canvas off, so players never see it.
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 #include "src/common/GameDefine.h"

@@ -60,6 +60,7 @@ void Panel::SetWidth(const eng::Vector3& center, float width) {
 }
 
 void Panel::HideElements(bool isHide) {
+    m_IsElementsHidden = isHide;
     for (const eng::Ref<eng::GameObject>& go : m_ActiveSyncObjectList)
         if (go) go->SetActive(!isHide);
 }

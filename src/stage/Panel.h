@@ -51,6 +51,8 @@ class Panel : public StageObjectBase {
     void SetWidth(const eng::Vector3& center, float width);
     // Shows (false) or hides (true) the panel's visible parts.
     void HideElements(bool isHide);
+    // Whether the visible parts are hidden (the panel has acted).
+    bool IsElementsHidden() const { return m_IsElementsHidden; }
 
     // Raised with the panel after each contact that passed the panel's own checks.
     eng::Event<void(Panel*)> OnHitEvent;
@@ -63,6 +65,7 @@ private:
     void OnHit(eng::Transform* hitTarget, eng::Vector3 hitPoint);
 
     bool m_IsEnableManyHit = false;
+    bool m_IsElementsHidden = false;
     eng::Ref<eng::Transform> m_CenterObj;
     eng::Ref<eng::Transform> m_LeftObj;
     eng::Ref<eng::Transform> m_RightObj;

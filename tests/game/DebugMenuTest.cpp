@@ -6,8 +6,13 @@
 #include "engine/resources/Resources.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 #include "engine/ui/UISystem.h"
+#include "src/boot/ProgramOptions.h"
+#include "src/debug/DebugAccess.h"
+#include "src/debug/DebugButton.h"
 #include "src/debug/DebugMenu.h"
+#include "src/debug/DebugOption.h"
 #include "tests/EngineFixture.h"
 
 #include <gmock/gmock.h>
@@ -205,6 +210,57 @@ TEST_F(DebugMenuTest, AMenuButtonOpensTheMenuByTouch) {
     EXPECT_TRUE(menu->IsOpen());
     Tap(open->gameObject());  // the button lies above the background: still reachable
     EXPECT_FALSE(menu->IsOpen());
+}
+
+// The menu is for developers: without access the options build nothing and the menu's canvas stays
+// off (no "Debug Menu" button on any screen); with access the button row is there.
+class DebugAccessTest : public DebugMenuTest, public testing::WithParamInterface<bool> {
+protected:
+    void TearDown() override {
+        Debugs::DebugAccess::SetEnabled(false);
+        DebugMenuTest::TearDown();
+    }
+};
+
+TEST_P(DebugAccessTest, TheMenuShowsOnlyWithDeveloperAccess) {
+    const bool access = GetParam();
+    Debugs::DebugAccess::SetEnabled(access);
+    eng::GameObject::Create("DebugOption")->AddComponent<Debugs::DebugOption>();
+    Frames(2);
+    EXPECT_EQ(root->activeInHierarchy(), access);
+    std::vector<std::string> labels;
+    for (Debugs::DebugButton* button : eng::FindObjectsOfType<Debugs::DebugButton>(true))
+        if (const auto* text = button->gameObject()->GetComponentInChildren<eng::Text>(true)) labels.push_back(text->text());
+    if (access)
+        EXPECT_THAT(labels, testing::Contains("Debug Menu"));
+    else
+        EXPECT_THAT(labels, testing::IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Access, DebugAccessTest, testing::Bool(),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "Developer" : "Player");
+                         });
+
+TEST(DebugAccessOptionTest, TheOptionOrADebugBuildGivesAccess) {
+    EXPECT_FALSE(Debugs::DebugAccess::Decide(false, false));
+    EXPECT_TRUE(Debugs::DebugAccess::Decide(true, false));
+    EXPECT_TRUE(Debugs::DebugAccess::Decide(false, true));
+    struct Case {
+        std::vector<std::string> args;
+        bool debug;
+    };
+    const Case cases[] = {{{"monster-rush"}, false},
+                          {{"monster-rush", "--debug"}, true},
+                          {{"monster-rush", "--headless", "--debug", "--frames", "3"}, true}};
+    for (const Case& c : cases) {
+        std::vector<char*> argv;
+        for (const std::string& a : c.args)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        ProgramOptions options;
+        EXPECT_EQ(options.Parse(static_cast<int>(argv.size()), argv.data()), -1);
+        EXPECT_EQ(options.debug, c.debug) << c.args.size();
+    }
 }
 
 }  // namespace

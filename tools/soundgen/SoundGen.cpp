@@ -8,6 +8,13 @@
 //   MonsterEvolution   a rising major arpeggio with a sparkling tail
 //   Death              a descending, wobbling tone with a soft thump
 //   Win                a short brass fanfare ending on a held major chord
+//   Tap                the click of a button
+//   FireballThrow      a rising whoosh with a low roar under it
+//   Hit                a thud with a crackle on top
+//   BossFall           a long falling groan that ends in a heavy thump
+//   Lose               a sad, sliding three-note fall
+//   MusicTitle         a calm, looping tune for the title and the result (seamless loop)
+//   MusicRun           a bouncy, looping tune with drums for the run and the fight (seamless loop)
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
@@ -300,6 +307,233 @@ Samples Win() {
     return s;
 }
 
+// Filtered noise whose smoothing (brightness) and level follow curves over its length.
+void RenderSweptNoise(Samples& out, double start, double length, uint32_t seed,
+                      const std::function<double(double)>& smoothing, const std::function<double(double)>& level) {
+    size_t first = ToSamples(start);
+    size_t count = ToSamples(length);
+    if (out.size() < first + count) out.resize(first + count, 0.0f);
+    double lp = 0.0;
+    for (size_t i = 0; i < count; ++i) {
+        double t = static_cast<double>(i) / kRate;
+        seed = seed * 1664525u + 1013904223u;
+        double white = static_cast<double>(seed >> 8) / static_cast<double>(1u << 24) * 2.0 - 1.0;
+        lp += (white - lp) * std::clamp(smoothing(t), 0.001, 1.0);
+        out[first + i] += static_cast<float>(lp * level(t));
+    }
+}
+
+Samples Tap() {
+    Samples s;
+    Voice click;
+    click.frequency = [](double t) { return 1250.0 - 350.0 * std::min(t / 0.05, 1.0); };
+    click.partials = {1.0, 0.25};
+    click.envelope = {0.001, 0.03, 0.15, 0.03};
+    click.length = 0.07;
+    Render(s, 0.0, click);
+    RenderNoise(s, 0.0, 0.004, 0.3, 0.6);
+    Finish(s, 0.7);
+    return s;
+}
+
+Samples FireballThrow() {
+    Samples s;
+    RenderSweptNoise(
+        s, 0.0, 0.42, 0x1234567u, [](double t) { return 0.04 + 0.25 * std::sin(std::numbers::pi * t / 0.42); },
+        [](double t) { return std::min(1.0, t / 0.06) * std::exp(-std::max(0.0, t - 0.12) / 0.12); });
+    Voice roar;
+    roar.frequency = [](double t) { return 180.0 + 260.0 * std::min(t / 0.25, 1.0); };
+    roar.partials = {1.0, 0.5, 0.3, 0.2};
+    roar.envelope = {0.03, 0.12, 0.4, 0.15};
+    roar.length = 0.38;
+    roar.gain = 0.45;
+    Render(s, 0.0, roar);
+    LowPass(s, 5000.0);
+    Finish(s, 0.7);
+    return s;
+}
+
+Samples Hit() {
+    Samples s;
+    Voice thud;
+    thud.frequency = [](double t) { return 170.0 - 110.0 * std::min(t / 0.15, 1.0); };
+    thud.partials = {1.0, 0.3};
+    thud.envelope = {0.002, 0.1, 0.25, 0.08};
+    thud.length = 0.22;
+    Render(s, 0.0, thud);
+    RenderSweptNoise(
+        s, 0.0, 0.2, 0xBADC0DEu, [](double t) { return 0.5 - 1.5 * t; },
+        [](double t) { return 0.6 * std::exp(-t / 0.05); });
+    Reverb(s, 0.1, 0.2);
+    Finish(s, 0.8);
+    return s;
+}
+
+Samples BossFall() {
+    Samples s;
+    Voice groan;
+    groan.frequency = [](double t) {
+        return (320.0 * std::pow(55.0 / 320.0, std::min(t / 1.1, 1.0))) * (1.0 + 0.04 * std::sin(kTwoPi * 7.0 * t));
+    };
+    groan.partials = {1.0, 0.6, 0.45, 0.3, 0.2, 0.12};
+    groan.brightness = [](double t) { return 1.0 - t / 1.2; };
+    groan.brightnessFalloff = 0.8;
+    groan.envelope = {0.02, 0.3, 0.7, 0.3};
+    groan.length = 1.2;
+    groan.gain = 0.7;
+    Render(s, 0.0, groan);
+    Voice thump;
+    thump.frequency = [](double t) { return 80.0 - 40.0 * std::min(t / 0.3, 1.0); };
+    thump.envelope = {0.002, 0.2, 0.3, 0.2};
+    thump.length = 0.45;
+    Render(s, 1.05, thump);
+    RenderSweptNoise(
+        s, 1.05, 0.5, 0x51ED270u, [](double) { return 0.05; }, [](double t) { return 0.8 * std::exp(-t / 0.12); });
+    LowPass(s, 2500.0);
+    Reverb(s, 0.2, 0.6);
+    Finish(s, 0.85);
+    return s;
+}
+
+Samples Lose() {
+    Samples s;
+    struct Note {
+        double at;
+        int midi;
+        double length;
+    };
+    const Note notes[] = {{0.0, 67, 0.3}, {0.32, 66, 0.3}, {0.64, 65, 0.3}, {0.96, 64, 0.9}};
+    for (const Note& n : notes) {
+        Voice v;
+        const double hz = NoteHz(n.midi);
+        const bool last = n.length > 0.5;
+        v.frequency = [hz, last](double t) {
+            double bend = last ? std::pow(2.0, -1.0 / 12.0 * std::min(t / 0.8, 1.0)) : 1.0;
+            return hz * bend * (1.0 + (last ? 0.012 : 0.004) * std::sin(kTwoPi * 5.0 * t));
+        };
+        v.partials = {1.0, 0.55, 0.35, 0.2, 0.12, 0.08};
+        v.brightness = [](double t) { return std::min(1.0, t / 0.04); };
+        v.brightnessFalloff = 0.6;
+        v.envelope = {0.02, 0.1, 0.75, last ? 0.35 : 0.08};
+        v.length = n.length;
+        v.gain = 0.6;
+        Render(s, n.at, v);
+    }
+    LowPass(s, 3500.0);
+    Reverb(s, 0.2, 0.5);
+    Finish(s, 0.8);
+    return s;
+}
+
+// A loop of exactly `seconds`: whatever rings past the end is folded back onto the start, so the
+// loop plays on without a seam. The level is scaled to `peak`; nothing is trimmed.
+void FinishLoop(Samples& s, double seconds, double peak) {
+    const size_t length = ToSamples(seconds);
+    for (size_t i = length; i < s.size(); ++i)
+        s[i % length] += s[i];
+    s.resize(length, 0.0f);
+    double mean = 0.0;
+    for (float x : s)
+        mean += x;
+    mean /= std::max<size_t>(s.size(), 1);
+    float max = 0.0f;
+    for (float& x : s) {
+        x = static_cast<float>(x - mean);
+        max = std::max(max, std::fabs(x));
+    }
+    if (max > 0.0f)
+        for (float& x : s)
+            x = static_cast<float>(x / max * peak);
+}
+
+// A plucked note (quick attack, falling brightness) for melodies and arpeggios.
+Voice Pluck(int midi, double length, double gain) {
+    Voice v;
+    const double hz = NoteHz(midi);
+    v.frequency = [hz](double) { return hz; };
+    v.partials = {1.0, 0.5, 0.3, 0.18, 0.1};
+    v.brightness = [](double t) { return std::exp(-t / 0.15); };
+    v.brightnessFalloff = 1.0;
+    v.envelope = {0.004, 0.12, 0.35, std::min(0.1, length * 0.4)};
+    v.length = length;
+    v.gain = gain;
+    return v;
+}
+
+// A soft held chord tone.
+Voice Pad(int midi, double length, double gain) {
+    Voice v;
+    const double hz = NoteHz(midi);
+    v.frequency = [hz](double t) { return hz * (1.0 + 0.002 * std::sin(kTwoPi * 4.0 * t)); };
+    v.partials = {1.0, 0.25, 0.1};
+    v.envelope = {0.25, 0.3, 0.8, 0.4};
+    v.length = length;
+    v.gain = gain;
+    return v;
+}
+
+Samples MusicTitle() {
+    // 96 beats a minute, four bars of C - Am - F - G, a pad under a plucked tune.
+    const double beat = 60.0 / 96.0;
+    const double bar = beat * 4.0;
+    Samples s;
+    const int chords[4][3] = {{60, 64, 67}, {57, 60, 64}, {53, 57, 60}, {55, 59, 62}};
+    const int tune[4][8] = {{72, 76, 79, 76, 74, 76, 72, 0},
+                            {72, 69, 72, 76, 74, 72, 69, 0},
+                            {69, 72, 77, 76, 74, 72, 69, 72},
+                            {71, 74, 79, 77, 76, 74, 71, 74}};
+    for (int b = 0; b < 4; ++b) {
+        const double at = b * bar;
+        for (int midi : chords[b])
+            Render(s, at, Pad(midi, bar + 0.3, 0.18));
+        Render(s, at, Pluck(chords[b][0] - 12, bar * 0.9, 0.35));
+        for (int n = 0; n < 8; ++n)
+            if (tune[b][n]) Render(s, at + n * beat * 0.5, Pluck(tune[b][n], beat * 0.55, 0.3));
+    }
+    Reverb(s, 0.18, 0.0);
+    FinishLoop(s, bar * 4.0, 0.6);
+    return s;
+}
+
+Samples MusicRun() {
+    // 138 beats a minute, eight bars: a bass on the beat, a busy arpeggio, kick, snare and hats.
+    const double beat = 60.0 / 138.0;
+    const double bar = beat * 4.0;
+    Samples s;
+    const int roots[8] = {57, 53, 60, 55, 57, 53, 55, 55};  // Am F C G Am F G G
+    const int thirds[8] = {60, 57, 64, 59, 60, 57, 59, 62};
+    const int fifths[8] = {64, 60, 67, 62, 64, 60, 62, 67};
+    for (int b = 0; b < 8; ++b) {
+        const double at = b * bar;
+        for (int q = 0; q < 4; ++q) {
+            Voice bass = Pluck(roots[b] - 24 + (q == 3 ? 12 : 0), beat * 0.8, 0.45);
+            bass.partials = {1.0, 0.6, 0.35, 0.2};
+            Render(s, at + q * beat, bass);
+        }
+        const int arp[4] = {roots[b] + 12, thirds[b] + 12, fifths[b] + 12, thirds[b] + 12};
+        for (int e = 0; e < 8; ++e)
+            Render(s, at + e * beat * 0.5, Pluck(arp[e % 4] + ((b % 2 && e >= 4) ? 12 : 0), beat * 0.45, 0.22));
+        for (int q = 0; q < 4; ++q) {
+            const double t = at + q * beat;
+            Voice kick;
+            kick.frequency = [](double k) { return 120.0 - 70.0 * std::min(k / 0.08, 1.0); };
+            kick.envelope = {0.002, 0.08, 0.2, 0.05};
+            kick.length = 0.14;
+            kick.gain = 0.7;
+            if (q % 2 == 0) Render(s, t, kick);
+            if (q % 2 == 1)
+                RenderSweptNoise(
+                    s, t, 0.14, 0xC0FFEEu + static_cast<uint32_t>(b * 4 + q), [](double) { return 0.35; },
+                    [](double k) { return 0.35 * std::exp(-k / 0.04); });
+            RenderSweptNoise(
+                s, t + beat * 0.5, 0.04, 0xFACADEu + static_cast<uint32_t>(b * 4 + q), [](double) { return 0.9; },
+                [](double k) { return 0.12 * std::exp(-k / 0.012); });
+        }
+    }
+    FinishLoop(s, bar * 8.0, 0.6);
+    return s;
+}
+
 bool WriteWav(const std::filesystem::path& file, const Samples& samples) {
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     if (!out) return false;
@@ -353,7 +587,14 @@ int main(int argc, char** argv) {
     const Sound sounds[] = {{"MonsterIncrease", MonsterIncrease},
                             {"MonsterEvolution", MonsterEvolution},
                             {"Death", Death},
-                            {"Win", Win}};
+                            {"Win", Win},
+                            {"Tap", Tap},
+                            {"FireballThrow", FireballThrow},
+                            {"Hit", Hit},
+                            {"BossFall", BossFall},
+                            {"Lose", Lose},
+                            {"MusicTitle", MusicTitle},
+                            {"MusicRun", MusicRun}};
     for (const Sound& sound : sounds) {
         std::filesystem::path file = dir / (std::string(sound.name) + ".wav");
         // Written beside the target, then renamed, so a reader never sees half a file.
