@@ -13,7 +13,7 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Object.h"
-#include "src/boot/SingletonComponent.h"
+#include "src/common/SingletonComponent.h"
 #include "src/common/SoundSettings.h"
 
 #include <memory>
