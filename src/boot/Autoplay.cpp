@@ -83,17 +83,7 @@ void Extent(const StageObjectBase& object, bool isEnemy, Seen& seen) {
     seen.z = p.z;
     seen.minX = p.x - 0.5f;
     seen.maxX = p.x + 0.5f;
-    if (isEnemy) return;
-    std::vector<eng::Collider*> colliders;
-    object.gameObject()->GetComponentsInChildren(colliders);
-    bool any = false;
-    for (const eng::Collider* c : colliders) {
-        if (!c || !c->enabled()) continue;
-        const eng::Bounds b = c->bounds();
-        seen.minX = any ? std::min(seen.minX, b.min().x) : b.min().x;
-        seen.maxX = any ? std::max(seen.maxX, b.max().x) : b.max().x;
-        any = true;
-    }
+    if (!isEnemy) object.ExtentX(seen.minX, seen.maxX);
 }
 
 // A monster gate's label, as the player reads it: the monster ("DRAGON", "HERMIT CRAB", ...) and whether
@@ -195,8 +185,7 @@ public:
                     f.count = 0.0f;
                     return;
                 }
-                // Monsters that join take the group's step, which sets its experience to that step's start.
-                if (next > now) SetExp(f, ExpOfStep(f.type, f.step));
+                // Monsters that join take the group's experience as it stands.
                 f.count += static_cast<float>(next - now);
                 return;
             }
@@ -472,8 +461,8 @@ void Autoplay::Steer(const GameManager& gm) {
     const float slide = param->SlideSpeed() * param->SlideMag();
     if (std::fabs(error) < 0.03f || slide <= 0.0f) return;
     // A finger closes a good part of the gap each frame, never faster than a quick swipe.
-    const float laneWidth = std::max(stage->MainLane().Width, 1.0f);
-    const float move = std::clamp(error * 0.35f, -laneWidth * 1.5f * dt, laneWidth * 1.5f * dt);
+    const float swipe = group->MaxSideStep(dt);
+    const float move = std::clamp(error * 0.35f, -swipe, swipe);
     float pixels = move / (slide * dt) * GameInput::ScreenDpi();
     pixels = std::clamp(pixels, -width * 0.05f, width * 0.05f);
     const eng::Vector2 next{m_FingerPosition.x + pixels, m_FingerPosition.y};

@@ -7,7 +7,7 @@
 // Policy: read the next rows of course objects ahead of the group (their labels, as a person reads
 // them), imagine the group after every way through those rows (the number of monsters, their experience,
 // monster type and step, with the game's rules: an egg's experience stops at its last step, monsters
-// that join reset the experience to the start of the current step, a negative experience turns the group
+// that join take the group's experience as it stands, a negative experience turns the group
 // back into eggs, a monster gate sets type and step), and steer for the first row's choice of the best
 // way. The best way keeps the group alive and large, keeps away from enemies and, on a boss stage,
 // hatches and evolves the group to its last step. Mode Idle presses the buttons but never steers (the
