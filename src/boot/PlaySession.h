@@ -6,7 +6,8 @@
 //
 //   engine.AddSubsystem(std::make_unique<PlaySession>(engine, settings));
 //
-// Summary line: {"stage":1,"result":"win","frames":1834,"units":42,"monsterType":"Dragon","step":3}
+// Summary line: {"stage":1,"result":"win","frames":1834,"units":42,"monsterType":"Dragon","step":3,
+//                "maxSideStep":0.2,"ghosts":0}
 //   stage        the stage played
 //   result       "win" or "lose"
 //   frames       frames of the run, from the start of the run to the goal or the death
