@@ -16,6 +16,7 @@
 #include "src/units/Player.h"
 #include "src/units/PlayerGroup.h"
 #include "tests/game/CourseStageConfig.h"
+#include "tests/game/UnitPaint.h"
 
 #include <gtest/gtest.h>
 
@@ -64,12 +65,7 @@ protected:
     static bool Shown(StageObjectBase* gate) {
         return gate->transform()->Find("Visual")->gameObject()->activeSelf();
     }
-    static std::shared_ptr<eng::Texture> PaintOf(const Player* player) {
-        Character* c = player->CurrentCharacter();
-        if (!c || !c->MaterialChanger() || !c->MaterialChanger()->PropertyBlocks()) return nullptr;
-        const auto& blocks = *c->MaterialChanger()->PropertyBlocks();
-        return blocks.empty() ? nullptr : blocks[0]->GetTexture(Player::TEXTURE_PROPERTY_ID);
-    }
+    static std::shared_ptr<eng::Texture> PaintOf(const Player* player) { return test::PaintOf(player); }
 
     StageManager* stage = nullptr;
     PlayerGroup* group = nullptr;

@@ -22,6 +22,7 @@
 #include "src/units/PlayerGroupParam.h"
 #include "src/units/UnitGroup.h"
 #include "tests/EngineFixture.h"
+#include "tests/game/UnitPaint.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -96,12 +97,7 @@ protected:
         return n;
     }
 
-    static std::shared_ptr<eng::Texture> PaintOf(const Player* player) {
-        Character* c = player->CurrentCharacter();
-        if (!c || !c->MaterialChanger() || !c->MaterialChanger()->PropertyBlocks()) return nullptr;
-        const auto& blocks = *c->MaterialChanger()->PropertyBlocks();
-        return blocks.empty() ? nullptr : blocks[0]->GetTexture(Player::TEXTURE_PROPERTY_ID);
-    }
+    static std::shared_ptr<eng::Texture> PaintOf(const Player* player) { return test::PaintOf(player); }
 
     StageManager* stage = nullptr;
     PlayerGroup* group = nullptr;
