@@ -1,6 +1,6 @@
 // The game's frame with a big crowd: the real Boot scene and "MainStage" with the shipped templates,
 // headless, played through the title by the built-in player (buttons only), then a running stage with
-// 100, 300 or 1,000 units in the player group, 30 enemies on the road around it and 100 fireballs in
+// 100, 300, 1,000 or 3,000 units in the player group, 30 enemies on the road around it and 100 fireballs in
 // flight.
 //
 // The stage is a course of enemies made for the benchmark: a stage table laid over the shipped one (in
@@ -531,7 +531,7 @@ double Min(const std::vector<double>& v) { return *std::min_element(v.begin(), v
 double Max(const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); }
 
 void Frames(benchmark::internal::Benchmark* b) {
-    b->Arg(100)->Arg(300)->Arg(1000)->UseManualTime()->Unit(benchmark::kMicrosecond)
+    b->Arg(100)->Arg(300)->Arg(1000)->Arg(3000)->UseManualTime()->Unit(benchmark::kMicrosecond)
         ->Iterations(kFramesPerRepetition)->Repetitions(5)
         ->ComputeStatistics("min", Min)->ComputeStatistics("max", Max)->ReportAggregatesOnly(true);
 }

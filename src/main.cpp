@@ -40,9 +40,8 @@ constexpr int64_t TITLE_SCREENSHOT_SETTLE_FRAMES = 20;
 constexpr const char* WEB_RECORD_FILE = "/tmp/monster-rush-replay.json";
 #endif
 
-// Plays every stage with the good and the idle built-in player and prints one line per stage. A stage the
-// good player loses, a boss stage the idle player wins, and a play that does not finish or logs errors are
-// content errors.
+// Plays every stage with the good and the idle built-in player and prints one line per stage; the content
+// errors are StagePlaytest::Verdict's.
 bool PlaytestEveryStage(const eng::EngineConfig& config) {
     const int stages = StagePlaytest::StageCount(config);
     if (stages < 1) {
@@ -53,21 +52,11 @@ bool PlaytestEveryStage(const eng::EngineConfig& config) {
     for (int stage = 1; stage <= stages; ++stage) {
         const StagePlaytest::Outcome good = StagePlaytest::Play(config, stage, Autoplay::Mode::Play);
         const StagePlaytest::Outcome idle = StagePlaytest::Play(config, stage, Autoplay::Mode::Idle);
-        auto text = [](const StagePlaytest::Outcome& o) -> std::string {
-            if (!o.finished) return "unfinished (" + o.failure + ")";
-            return std::string(o.record.win ? "win" : "lose") + " with " + std::to_string(o.record.units) + " " +
-                   PlaySession::MonsterTypeName(o.record.monsterType) + " step " + std::to_string(o.record.step) +
-                   " in " + std::to_string(o.record.frames) + " frames";
-        };
-        std::string verdict;
-        if (!good.finished || !idle.finished) verdict = "a play did not finish";
-        else if (good.errors > 0 || idle.errors > 0) verdict = "errors were logged";
-        else if (!good.record.win) verdict = "the good player loses";
-        else if (good.boss && idle.record.win) verdict = "the idle player wins a boss stage";
+        const std::string verdict = StagePlaytest::Verdict(good, idle);
         std::FILE* out = verdict.empty() ? stdout : stderr;
         std::fprintf(out, "stage %d%s: autoplay %s; idle %s%s%s\n", stage, good.boss ? " (boss)" : "",
-                     text(good).c_str(), text(idle).c_str(), verdict.empty() ? "" : ": content error: ",
-                     verdict.c_str());
+                     StagePlaytest::Describe(good).c_str(), StagePlaytest::Describe(idle).c_str(),
+                     verdict.empty() ? "" : ": content error: ", verdict.c_str());
         if (!verdict.empty()) ++problems;
     }
     std::fprintf(problems ? stderr : stdout, "check-content: %d stage(s) played, %d problem(s)\n", stages, problems);

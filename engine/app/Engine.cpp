@@ -208,13 +208,13 @@ float Time::maximumDeltaTime() {
 
 int Random::Range(int min, int max) {
     if (max <= min) return min;
-    std::uniform_int_distribution<int64_t> d(min, static_cast<int64_t>(max) - 1);
-    return static_cast<int>(d(Engine::Get().random().engine));
+    std::mt19937_64& engine = Engine::Get().random().engine;
+    const uint64_t n = static_cast<uint64_t>(static_cast<int64_t>(max) - min);
+    return static_cast<int>(min + static_cast<int64_t>(MapBelow(n, [&engine] { return engine(); })));
 }
 float Random::Range(float min, float max) {
     if (max <= min) return min;
-    std::uniform_real_distribution<double> d(0.0, 1.0);
-    double u = d(Engine::Get().random().engine);
+    const double u = MapUnit(Engine::Get().random().engine());
     return std::min(max, static_cast<float>(min + (max - min) * u));
 }
 float Random::value() {

@@ -4,14 +4,10 @@
 // the screen, so the presses go through the UI event system, and it steers by holding the pointer down
 // and dragging it sideways (eng::Input::InjectPointer*), which the player group reads as any drag.
 //
-// Policy: read the next rows of course objects ahead of the group (their labels, as a person reads
-// them), imagine the group after every way through those rows (the number of monsters, their experience,
-// monster type and step, with the game's rules: an egg's experience stops at its last step, monsters
-// that join reset the experience to the start of the current step, a negative experience turns the group
-// back into eggs, a monster gate sets type and step), and steer for the first row's choice of the best
-// way. The best way keeps the group alive and large, keeps away from enemies and, on a boss stage,
-// hatches and evolves the group to its last step. Mode Idle presses the buttons but never steers (the
-// group runs straight down the middle).
+// Policy: AutoplayPolicy (plain data, no engine) chooses the way; Autoplay reads the next rows of course
+// objects ahead of the group (their extent and labels, as a person reads them) and the group into its
+// data, and steers for the answer. Mode Idle presses the buttons but never steers (the group runs
+// straight down the middle).
 //
 //   engine.AddSubsystem(std::make_unique<Autoplay>(engine, Autoplay::Mode::Play));
 #include "engine/core/Math.h"
@@ -36,10 +32,6 @@ public:
     static constexpr float TAP_DELAY = 0.6f;
     // Seconds of course ahead of the group that the policy looks at.
     static constexpr float LOOK_AHEAD_TIME = 9.0f;
-    // Rows of objects ahead that the policy plans through (objects whose z lie within ROW_DEPTH of the
-    // row's first object make one row).
-    static constexpr int PLAN_ROWS = 5;
-    static constexpr float ROW_DEPTH = 1.5f;
 
     Autoplay(eng::Engine& engine, Mode mode);
 

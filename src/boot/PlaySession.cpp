@@ -13,6 +13,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
+
 namespace {
 
 using GS = GameManager::GameState;
@@ -59,6 +61,20 @@ std::string PlaySession::SummaryLine(const PlayRecord& record) {
     line["units"] = record.units;
     line["monsterType"] = MonsterTypeName(record.monsterType);
     line["step"] = record.step;
+    const PlayObserver::Fight& fight = record.seen.fight;
+    if (fight.happened) {
+        nlohmann::ordered_json f;
+        f["bossThrows"] = fight.bossThrows;
+        f["bossCount"] = fight.bossCount;
+        f["bossHits"] = fight.bossHits;
+        f["groupThrows"] = fight.groupThrows;
+        f["groupHits"] = fight.groupHits;
+        f["end"] = fight.End();
+        f["seconds"] = std::round(static_cast<double>(fight.seconds) * 100.0) / 100.0;
+        line["fight"] = f;
+    }
+    line["maxSideStep"] = std::round(static_cast<double>(record.seen.maxSideStep) * 1000.0) / 1000.0;
+    line["ghosts"] = record.seen.ghosts;
     return line.dump();
 }
 
@@ -95,7 +111,9 @@ void PlaySession::PostLateUpdate() {
         m_RunStartFrame = -1;
         m_RunEndFrame = -1;
         m_Recorded = false;
+        m_Observer.Reset();
     }
+    if (!m_Recorded) m_Observer.Frame(*gm);
     const int state = StateOf(gm);
     if (state == m_LastState) return;
     m_LastState = state;
@@ -123,6 +141,7 @@ void PlaySession::PostLateUpdate() {
             record.step = status->Step();
         }
     }
+    record.seen = m_Observer.figures();
     m_Records.push_back(record);
     ++m_FinishedPlays;
     if (m_Settings.summary && m_Settings.out) {

@@ -6,14 +6,20 @@
 //
 //   engine.AddSubsystem(std::make_unique<PlaySession>(engine, settings));
 //
-// Summary line: {"stage":1,"result":"win","frames":1834,"units":42,"monsterType":"Dragon","step":3}
+// Summary line: {"stage":1,"result":"win","frames":1834,"units":42,"monsterType":"Dragon","step":3,
+//                "maxSideStep":0.2,"ghosts":0}
 //   stage        the stage played
 //   result       "win" or "lose"
 //   frames       frames of the run, from the start of the run to the goal or the death
 //   units        monsters in the group when the result was recorded
 //   monsterType  the group's monster type then ("Egg", "Dragon", "HermitCrab")
 //   step         the group's evolution step then
+//   fight        on a boss stage whose fight started: {"bossThrows","bossCount","bossHits","groupThrows",
+//                "groupHits","end","seconds"} (see PlayObserver); absent otherwise
+//   maxSideStep  the largest sideways move of the running group between two frames, in metres
+//   ghosts       renderers and shadows of gone units still drawn when the result showed
 #include "engine/core/Subsystem.h"
+#include "src/boot/PlayObserver.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -44,6 +50,7 @@ public:
         int units = 0;
         int monsterType = 0;
         int step = 0;
+        PlayObserver::Figures seen;  // what the play showed (fight, side steps, ghosts)
     };
 
     PlaySession(eng::Engine& engine, Settings settings);
@@ -88,4 +95,5 @@ private:
     int64_t m_RunStartFrame = -1;
     int64_t m_RunEndFrame = -1;
     bool m_Recorded = false;
+    PlayObserver m_Observer;
 };

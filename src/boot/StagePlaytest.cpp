@@ -7,6 +7,8 @@
 #include "src/stage/StageManager.h"
 #include "src/tables/StageDataTable.h"
 
+#include <fmt/format.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -66,6 +68,30 @@ StagePlaytest::Outcome StagePlaytest::Play(const eng::EngineConfig& base, int st
     }
     outcome.errors = eng::Log::ErrorCount() - errorsBefore;
     return outcome;
+}
+
+std::string StagePlaytest::Describe(const Outcome& o) {
+    if (!o.finished) return "unfinished (" + o.failure + ")";
+    const PlaySession::PlayRecord& r = o.record;
+    std::string text = fmt::format("{} with {} {} step {} in {} frames", r.win ? "win" : "lose", r.units,
+                                   PlaySession::MonsterTypeName(r.monsterType), r.step, r.frames);
+    const PlayObserver::Fight& f = r.seen.fight;
+    if (f.happened)
+        text += fmt::format(" (fight: boss {}/{} thrown, {} landed; group {} thrown, {} landed; {} after {:.1f} s)",
+                            f.bossThrows, f.bossCount, f.bossHits, f.groupThrows, f.groupHits, f.End(), f.seconds);
+    return text;
+}
+
+std::string StagePlaytest::Verdict(const Outcome& good, const Outcome& idle) {
+    if (!good.finished || !idle.finished) return "a play did not finish";
+    if (good.errors > 0 || idle.errors > 0) return "errors were logged";
+    if (!good.record.win) return "the good player loses";
+    if (good.boss && idle.record.win) return "the idle player wins a boss stage";
+    for (const Outcome* o : {&good, &idle}) {
+        const std::string problem = PlayObserver::ProblemOf(o->record.seen);
+        if (!problem.empty()) return (o == &good ? "autoplay: " : "idle: ") + problem;
+    }
+    return {};
 }
 
 int StagePlaytest::StageCount(const eng::EngineConfig& base) {

@@ -29,6 +29,13 @@ public:
     // Plays stage `stage` from a fresh save in a temporary data folder, headless with a fixed frame time,
     // on the resource store of `base` (its asset folders and seed are used; everything else is set here).
     static Outcome Play(const eng::EngineConfig& base, int stage, Autoplay::Mode mode);
+    // One line about a play: its result, the group at the end, the length of the run and, on a boss
+    // stage, the fight.
+    static std::string Describe(const Outcome& outcome);
+    // Why a stage's two plays show a content error, or empty: a play that did not finish or logged errors,
+    // a stage the good player loses, a boss stage the idle player wins, or a play that looked broken
+    // (PlayObserver::Problem).
+    static std::string Verdict(const Outcome& good, const Outcome& idle);
     // The highest stage id of the shipped stage table (0 when it cannot be read).
     static int StageCount(const eng::EngineConfig& base);
 };

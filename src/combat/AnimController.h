@@ -41,7 +41,7 @@ public:
     // the motion that is current or requested unless `force`. endCallback runs at the end of each pass;
     // with fixedTransitionDuration 0 (or `immediately`) the motion is current at once; randomStart plays
     // at a random speed in [0.95, 1.05] instead of `speed`; insetActionDataList replaces the previous
-    // motion's actions.
+    // motion's actions, and every action of the given list can run again in the started motion.
     void Play(T state, std::function<void()> endCallback = {}, bool force = false, bool immediately = false,
               float fixedTransitionDuration = 0.0f, bool rootMotion = false, bool randomStart = false,
               float speed = 1.0f, InsetActionDataList insetActionDataList = nullptr);
@@ -167,6 +167,11 @@ void AnimController<T>::Play(T state, std::function<void()> endCallback, bool fo
         a->SetSpeed(randomStart ? eng::Random::Range(ANIM_SPEED_RAND_RANGE_MIN, ANIM_SPEED_RAND_RANGE_MAX)
                                 : speed);
         m_InsetActionDataList = std::move(insetActionDataList);
+        // A started motion runs its timed actions afresh, however the previous pass of that list ended
+        // (a motion cut off by another never reached the end that clears the marks).
+        if (m_InsetActionDataList)
+            for (InsetActionData& entry : *m_InsetActionDataList)
+                entry.Reset();
     }
     if (fixedTransitionDuration <= 0.0f || immediately) {
         a->Update(0.0f);

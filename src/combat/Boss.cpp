@@ -87,6 +87,8 @@ void Boss::StartFightStaging(IFightTarget* target, bool isWin, float fireballSpe
     m_FireballScale = fireballScale;
     m_NumOfFightStagingAttack = fightCount;
     m_FightStagingAttackCount = 0;  // a new fight throws its own fightCount fireballs
+    m_FightHitsLanded = 0;
+    m_FightHitsTaken = 0;
 
     if (eng::Transform* targetTransform = target ? target->transform() : nullptr) {
         eng::Vector3 v = targetTransform->position() - transform()->position();
@@ -117,6 +119,7 @@ void Boss::CompleteFight() {
 bool Boss::IsInFight() const { return m_IsActive && m_FireballTarget.WasAssigned() && !m_IsFightCompleted; }
 
 void Boss::DamageFromFireball(IFireballTarget* /*from*/) {
+    if (m_IsActive && m_FireballTarget.WasAssigned()) ++m_FightHitsTaken;  // also after the fight's end
     if (!IsInFight()) return;
     m_IsFightReady = false;
     if (m_FightStagingAttackCount >= m_NumOfFightStagingAttack) {
@@ -127,6 +130,7 @@ void Boss::DamageFromFireball(IFireballTarget* /*from*/) {
 }
 
 void Boss::HitFromFireball(IFireballTarget* /*to*/) {
+    if (m_IsActive && m_FireballTarget.WasAssigned()) ++m_FightHitsLanded;  // also after the fight's end
     if (!IsInFight()) return;
     IFightTarget* target = m_FireballTarget.get();
     if (target && target->FightAttackType() != AttackType::None) return;  // waits for the fireball back
@@ -155,9 +159,10 @@ void Boss::FireballAttack() {
     Fireball* fireball = nullptr;
     if (!generator->TryGetFireball(m_FireballType, this, start, fireball)) return;
     fireball->SetScale(m_FireballScale);
+    // Aimed from where the fireball leaves: the boss throws from high up, and a level flight from its
+    // head would pass over the small monsters standing at the goal.
     const eng::Vector3 direction =
-        targetTransform ? eng::Vec::Normalized(targetTransform->position() - transform()->position())
-                        : transform()->forward();
+        targetTransform ? eng::Vec::Normalized(targetTransform->position() - start) : transform()->forward();
     fireball->StartMove(direction, m_FireballSpeed, m_FireballLifeTime);
     ++m_FightStagingAttackCount;
 }

@@ -96,6 +96,9 @@ class Boss : public StageObjectBase, public IFireballTarget, public IFightTarget
     // Fireballs thrown in this fight, and how many the fight asks for.
     int FightStagingAttackCount() const { return m_FightStagingAttackCount; }
     int NumOfFightStagingAttack() const { return m_NumOfFightStagingAttack; }
+    // In this fight: the boss's fireballs that landed on the opponent, and the opponent's that hit the boss.
+    int FightHitsLanded() const { return m_FightHitsLanded; }
+    int FightHitsTaken() const { return m_FightHitsTaken; }
     // Whether the boss wins the fight.
     bool IsFightStagingWin() const { return m_IsFightStagingWin; }
     // The opponent, or null before the fight.
@@ -145,6 +148,8 @@ private:
     eng::Ref<IFightTarget> m_FireballTarget;
     bool m_IsFightStagingWin = false;
     int m_FightStagingAttackCount = 0;
+    int m_FightHitsLanded = 0;
+    int m_FightHitsTaken = 0;
     AttackType m_FightAttackType = AttackType::Fireball;
     bool m_IsFightReady = false;
     bool m_IsFighting = false;

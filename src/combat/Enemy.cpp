@@ -88,7 +88,9 @@ void Enemy::OnHit(eng::Transform* hitTarget, eng::Vector3 /*hitPoint*/) {
 }
 
 void Enemy::OnExit(eng::Transform* exitTarget) {
-    if (!exitTarget || !exitTarget->gameObject()->GetComponent<IEnemyAttackTarget>()) return;
+    // A target destroyed while held leaves as an empty one; it still ends the chase it started.
+    if (exitTarget ? !exitTarget->gameObject()->GetComponent<IEnemyAttackTarget>() : !m_LookTarget.WasAssigned())
+        return;
     m_LookTarget = nullptr;
     if (m_AnimController) m_AnimController->Play(ToInt(m_InitMotion));
 }

@@ -74,6 +74,8 @@ class Enemy : public StageObjectBase, public IFireballTarget {
     int InitHp() const { return m_InitHp; }
     // The unit being chased, or null.
     eng::Transform* LookTarget() const { return m_LookTarget.get(); }
+    // The search area that spots units.
+    SearchArea* GetSearchArea() const { return m_SearchArea.get(); }
     // The motion the animation controller considers current.
     MotionType CurrentMotion() const;
     // The tuning asset.

@@ -60,6 +60,7 @@ void HitArea::ContactStay(HitMode kind, eng::Collider* other, const eng::Collisi
     eng::Transform* otherTransform = other->transform();
     if (m_VirtualTarget.get() == otherTransform) return;
     m_VirtualTarget = otherTransform;
+    m_HeldCollider = other;
     m_Target = HitTarget::Resolve(otherTransform);
     if (OnHitEvent.empty()) return;
     eng::Vector3 hitPoint(0.0f);
@@ -83,11 +84,18 @@ void HitArea::ContactExit(HitMode kind, eng::Collider* other) {
 void HitArea::ClearTargets() {
     m_Target = nullptr;
     m_VirtualTarget = nullptr;
+    m_HeldCollider = nullptr;
+}
+
+void HitArea::FixedUpdate() {
+    if (m_HeldCollider.WasAssigned()) ForgetVanishedTarget();
 }
 
 void HitArea::ForgetVanishedTarget() {
-    // A held object that was deactivated (pooled) never sends an exit; it must not block the area.
-    if (m_VirtualTarget.WasAssigned() &&
-        (!m_VirtualTarget || !m_VirtualTarget->gameObject()->activeInHierarchy()))
-        ClearTargets();
+    // The physics ends the contacts of a collider that is switched off, put away or destroyed without an
+    // exit message; the area raises the exit itself, once, so whoever follows the target lets it go.
+    if (!HitTarget::IsGone(m_HeldCollider)) return;
+    eng::Transform* target = m_Target.get();
+    ClearTargets();
+    if (m_IsActive) OnExitEvent.Invoke(target);
 }

@@ -6,8 +6,9 @@
 // The area is told about persisting contacts on every physics step but reports a held collider only once:
 // it remembers the collider's transform (VirtualTarget) and ignores it until its contact ends. Without
 // interruption, nothing else is reported while one is held; with it, every other touching collider
-// takes over and is reported. A held object that has been destroyed or deactivated no longer holds the
-// area (its contact ended without an exit), so the next touching collider is reported.
+// takes over and is reported. A held collider that is switched off, deactivated or destroyed ends its
+// contact without a physics exit: the area raises OnExitEvent for it itself, once (at the next physics
+// step, or before it reports the next touching collider), and lets it go.
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
@@ -54,6 +55,8 @@ class HitArea : public eng::Component {
     HitMode hitMode() const { return m_HitMode; }
     bool isEnableInterrupt() const { return m_IsEnableInterrupt; }
 
+    // Lets go of a held collider that was switched off, put away or destroyed, raising the exit.
+    void FixedUpdate() override;
     void OnTriggerStay(eng::Collider* other) override;
     void OnTriggerExit(eng::Collider* other) override;
     void OnCollisionStay(const eng::Collision& collision) override;
@@ -71,5 +74,6 @@ private:
 
     eng::Ref<eng::Transform> m_Target;
     eng::Ref<eng::Transform> m_VirtualTarget;
+    eng::Ref<eng::Collider> m_HeldCollider;
     bool m_IsActive = false;
 };

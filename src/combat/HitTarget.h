@@ -4,6 +4,10 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 
+namespace eng {
+class Collider;
+}
+
 class HitTarget : public eng::Component {
     MR_TYPE(HitTarget, eng::Component)
 
@@ -14,6 +18,9 @@ class HitTarget : public eng::Component {
     // The transform an area reports for a contact with `other`: the redirect of a HitTarget on other's
     // object when there is one, otherwise other itself.
     static eng::Transform* Resolve(eng::Transform* other);
+    // Whether a collider an area holds is gone without a physics exit: switched off, deactivated or
+    // destroyed (false for one never held).
+    static bool IsGone(const eng::Ref<eng::Collider>& held);
 
 private:
     eng::Ref<eng::Transform> m_Target;

@@ -20,6 +20,7 @@ void SearchArea::OnTriggerStay(eng::Collider* other) {
     if (m_VirtualTarget.get() == otherTransform) return;
     // Held from here on, whether or not it is inside the cone.
     m_VirtualTarget = otherTransform;
+    m_HeldCollider = other;
     const eng::Transform* self = transform();
     const float angle = eng::Vec::Angle(self->forward(), otherTransform->position() - self->position());
     if (angle > m_Angle + m_AngleOffset) return;
@@ -39,10 +40,18 @@ void SearchArea::OnTriggerExit(eng::Collider* other) {
 void SearchArea::ClearTargets() {
     m_Target = nullptr;
     m_VirtualTarget = nullptr;
+    m_HeldCollider = nullptr;
+}
+
+void SearchArea::FixedUpdate() {
+    if (m_HeldCollider.WasAssigned()) ForgetVanishedTarget();
 }
 
 void SearchArea::ForgetVanishedTarget() {
-    if (m_VirtualTarget.WasAssigned() &&
-        (!m_VirtualTarget || !m_VirtualTarget->gameObject()->activeInHierarchy()))
-        ClearTargets();
+    // The physics ends the contacts of a collider that is switched off, put away or destroyed without an
+    // exit message; the area raises the exit itself, once, so whoever follows the target lets it go.
+    if (!HitTarget::IsGone(m_HeldCollider)) return;
+    eng::Transform* target = m_Target.get();
+    ClearTargets();
+    if (m_IsActive) OnExitEvent.Invoke(target);
 }

@@ -1,8 +1,9 @@
 #pragma once
-// SearchArea: a sphere trigger that only counts what is inside a cone ahead of it; enemies use it to find
-// player units. As with HitArea, one collider is held and reported once. A held collider first seen outside
-// the cone stays unreported even if it moves into the cone later, and when it leaves OnExitEvent is raised
-// with a null target. Destroying or deactivating the held object releases the area.
+// SearchArea: a sphere trigger that notices what enters a view cone in front of it (enemies use it to
+// spot player units). Like HitArea it holds one collider at a time and reports it once; a collider held
+// outside the cone is never reported, even if it later walks into the cone, and its leaving raises
+// OnExitEvent with an empty target. A held collider that is switched off, deactivated or destroyed
+// raises OnExitEvent once (the area notices it at the next physics step) and no longer holds the area.
 #include "engine/core/Component.h"
 #include "engine/core/Event.h"
 #include "engine/core/Math.h"
@@ -37,6 +38,8 @@ class SearchArea : public eng::Component {
     float angle() const { return m_Angle; }
     float angleOffset() const { return m_AngleOffset; }
 
+    // Lets go of a held collider that was switched off, put away or destroyed, raising the exit.
+    void FixedUpdate() override;
     void OnTriggerStay(eng::Collider* other) override;
     void OnTriggerExit(eng::Collider* other) override;
 
@@ -52,5 +55,6 @@ private:
 
     eng::Ref<eng::Transform> m_Target;
     eng::Ref<eng::Transform> m_VirtualTarget;
+    eng::Ref<eng::Collider> m_HeldCollider;
     bool m_IsActive = false;
 };

@@ -2,6 +2,7 @@
 
 #include "engine/render/TextMesh.h"
 #include "engine/serialize/Reflect.h"
+#include "src/stage/NumberOperator.h"
 
 #include <fmt/format.h>
 
@@ -19,25 +20,10 @@ void SetAllActive(const std::vector<eng::Ref<eng::GameObject>>& objects, bool ac
         if (go) go->SetActive(active);
 }
 
-// Two's-complement wrapping, done in unsigned arithmetic where overflow is defined.
-int Wrap(uint32_t v) { return static_cast<int>(v); }
-
 }  // namespace
 
 int NumberPanel::Calculate(OperatorType operatorType, int current, int value) {
-    const auto c = static_cast<uint32_t>(current);
-    const auto v = static_cast<uint32_t>(value);
-    switch (operatorType) {
-        case OperatorType::Plus: return Wrap(c + v);
-        case OperatorType::Minus: return Wrap(c - v);
-        case OperatorType::Multiply: return Wrap(c * v);
-        case OperatorType::Divide:
-            if (value == 0) return 0;
-            // The one quotient that does not fit wraps like the others instead of trapping.
-            if (current == std::numeric_limits<int>::min() && value == -1) return current;
-            return current / value;
-    }
-    return current;
+    return NumberOperator::Apply(static_cast<int>(operatorType), current, value);
 }
 
 std::string NumberPanel::FormatLabel(const std::string& operatorString, int value, int numOfDecimalPlaces) {

@@ -37,6 +37,9 @@ class StageObjectBase : public eng::Component, public ILaneObject {
     bool IsHit() const { return m_IsHit; }
     // The object reacts to hits (last value given to SetActive).
     bool IsActive() const { return m_IsActive; }
+    // The object's extent across the road: the x range of its enabled colliders' bounds, or a unit's
+    // width around its position without any.
+    void ExtentX(float& minX, float& maxX) const;
 
 protected:
     std::unique_ptr<IntValueCount> m_Level;

@@ -1,5 +1,6 @@
 #include "src/staging/GoalStaging.h"
 
+#include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/serialize/Reflect.h"
 #include "src/camera/CameraManager.h"
@@ -18,6 +19,8 @@ void GoalStaging::StartStaging() {
     m_LastWaitTimeCount = 0.0f;
     m_IsFightStarted = false;
     m_IsFightSettled = false;
+    m_IsFightEnded = false;
+    m_FightTime = 0.0f;
     m_FightStallTimeCount = 0.0f;
 
     GameManager* gameManager = GameManager::Instance();
@@ -63,6 +66,8 @@ void GoalStaging::Update() {
     }
 
     if (WaitForFight()) return;
+    // A group that lost is seen losing: its lose motion plays out before the closing wait.
+    if (m_IsFightStarted && group && group->IsLoseMotionPlaying()) return;
 
     if (m_LastWaitTime > m_LastWaitTimeCount) {
         m_LastWaitTimeCount += eng::Time::deltaTime();
@@ -92,10 +97,14 @@ bool GoalStaging::WaitForFight() {
     Boss* boss = m_Boss.get();
     PlayerGroup* group = m_PlayerGroup.get();
     // A boss destroyed during the fight, or a fight that never started, holds nothing.
-    if (!boss || !group || !m_IsFightStarted || m_IsFightSettled) return false;
+    if (!boss || !group || !m_IsFightStarted || m_IsFightSettled || m_IsFightEnded) return false;
     const bool bossDone = boss->IsFightCompleted();
     const bool groupDone = group->IsFightCompleted();
-    if (groupDone && bossDone) return false;
+    if (groupDone && bossDone) {
+        m_IsFightEnded = true;
+        return false;
+    }
+    m_FightTime += eng::Time::deltaTime();
 
     const FireballGenerator* generator = FireballGenerator::Instance();
     if (generator && generator->ActiveFireballCount() > 0) {
@@ -105,6 +114,7 @@ bool GoalStaging::WaitForFight() {
     if (groupDone) {
         // Only a fireball of the group could still complete the boss, and the group has stopped.
         boss->CompleteFight();
+        m_IsFightEnded = true;
         return false;
     }
     m_FightStallTimeCount += eng::Time::deltaTime();
@@ -114,7 +124,14 @@ bool GoalStaging::WaitForFight() {
 }
 
 void GoalStaging::SettleFight() {
+    // Only a safety net: every fight should end through its exchanges.
+    const Boss* stalled = m_Boss.get();
+    eng::Log::Warning("goal fight stalled: nothing in flight for {} s (boss threw {} of {}, {} hit the boss); "
+                      "settled with the decided outcome",
+                      m_FightStallTime, stalled ? stalled->FightStagingAttackCount() : 0,
+                      stalled ? stalled->NumOfFightStagingAttack() : 0, stalled ? stalled->FightHitsTaken() : 0);
     m_IsFightSettled = true;
+    m_IsFightEnded = true;
     if (Boss* boss = m_Boss.get()) boss->CompleteFight();
     PlayerGroup* group = m_PlayerGroup.get();
     if (group && !group->IsFightCompleted() && m_IsPlayerGoalWin) group->MakeGoal();

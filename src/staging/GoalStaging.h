@@ -4,16 +4,15 @@
 // manager already chose; without a boss the group turns to the camera and poses. Last comes a pause of
 // m_LastWaitTime seconds.
 //
-// Ending a fight that cannot end by itself: a side completes its fight only through fireball hits, and
-// the boss throws only fightCount fireballs, so a fight can stop with a side that never completes (the
-// boss waiting for a hit that never comes, units never hit again). While no fireball is in flight:
-//   - when the group has completed, nothing can hit the boss any more: the boss completes at once;
-//   - otherwise, once no fireball has been in flight for m_FightStallTime seconds (longer than a fight
-//     fireball lives, so the group's own ending of its units comes first), the staging settles the
-//     fight with the decided outcome: the boss plays its win or lose motion (Boss::CompleteFight) and
-//     a winning group that has not completed strikes its goal pose (every unit cheers); a losing group
-//     keeps its pose.
-// Every fight throws finitely many fireballs of finite life, so the staging always ends.
+// The fight ends through its exchanges: a side completes through fireball hits (the group as a whole as
+// soon as one unit has, or once the boss has and its last fireball has landed). When the group has
+// completed and no fireball is in flight, nothing can hit the boss any more: the boss completes at once.
+// A group that lost then plays its lose motion out before the closing wait, so the result screen comes
+// after the monsters are gone.
+// Safety net: should a fight ever stop with a side that cannot complete (no fireball in flight for
+// m_FightStallTime seconds), the staging logs a warning and settles it with the decided outcome: the
+// boss plays its win or lose motion (Boss::CompleteFight) and a winning group that has not completed
+// strikes its goal pose; a losing group keeps its pose. So the staging always ends.
 #include "engine/core/Object.h"
 #include "src/effects/Vector3Lerp.h"
 #include "src/staging/StagingBase.h"
@@ -51,6 +50,12 @@ class GoalStaging : public StagingBase {
     float LastWaitTimeCount() const { return m_LastWaitTimeCount; }
     // The fight was ended by the staging rather than by both sides completing.
     bool IsFightSettled() const { return m_IsFightSettled; }
+    // A boss fight has started.
+    bool IsFightStarted() const { return m_IsFightStarted; }
+    // The fight has ended (through its exchanges or settled).
+    bool IsFightEnded() const { return m_IsFightEnded; }
+    // Seconds from the start of the fight to its end (so far, while it runs).
+    float FightTime() const { return m_FightTime; }
 
 private:
     void StartFight();
@@ -71,6 +76,8 @@ private:
     Vector3Lerp m_PlayerMoveLerp;
     bool m_IsFightStarted = false;
     bool m_IsFightSettled = false;
+    bool m_IsFightEnded = false;
+    float m_FightTime = 0.0f;
     bool m_IsPlayerGoalWin = false;
     float m_FightStallTimeCount = 0.0f;
 };

@@ -1,6 +1,7 @@
 #include "src/units/Player.h"
 
 #include "engine/core/Time.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Shader.h"
 #include "engine/serialize/Reflect.h"
@@ -9,15 +10,20 @@
 #include "src/effects/MaterialParametersChanger.h"
 #include "src/stage/AttributePanel.h"
 #include "src/stage/ExperiencePointPanel.h"
+#include "src/stage/Gate.h"
 #include "src/stage/MonsterGate.h"
+#include "src/stage/Panel.h"
 #include "src/stage/RiseAndFallPanel.h"
 #include "src/stage/SprayGate.h"
+#include "src/stage/StageManager.h"
 #include "src/stage/StageObjectBase.h"
 #include "src/units/Character.h"
 #include "src/units/CharacterManagement.h"
 #include "src/units/PlayerGroup.h"
 #include "src/units/UnitGroup.h"
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
 #include <utility>
 
@@ -115,6 +121,11 @@ void Player::Update() {
 }
 
 void Player::Init(StageManager* /*stage*/) {
+    // A unit handed out again after it lost a fight shows its model again.
+    if (m_IsModelHiddenAfterLose)
+        if (Character* character = CurrentCharacter()) character->SetActive(true);
+    m_IsModelHiddenAfterLose = false;
+    m_IsLoseMotionPlaying = false;
     StopFireballAttack();
     SetLevel(GameDefine::MIN_LEVEL);
     for (CharacterGroupData& data : m_CharacterGroupDataList)
@@ -375,6 +386,43 @@ void Player::PlayMotion(MotionType motion, std::function<void()> endCallback,
 
 // ---- Stage objects ----
 
+namespace {
+
+// Objects of one row stand at the same Z.
+constexpr float ROW_Z_TOLERANCE = 0.01f;
+
+}  // namespace
+
+StageObjectBase* Player::RowChoice(const PlayerGroup& group, StageObjectBase& touched) {
+    StageManager* stage = group.Stage();
+    if (!stage) return &touched;
+    const float z = touched.transform()->position().z;
+    const float groupX = group.transform()->position().x;
+    const float half = group.Alignment().Length() + group.Alignment().Radius();
+    StageObjectBase* best = &touched;
+    float bestDistance = std::numeric_limits<float>::max();
+    for (const eng::Ref<StageObjectBase>& ref : stage->CreateStageObjectList()) {
+        StageObjectBase* object = ref.get();
+        if (!object || (object != &touched && (object->IsHit() || !object->IsActive() ||
+                                               !object->gameObject()->activeInHierarchy())))
+            continue;
+        const bool panelOrGate = dynamic_cast<Panel*>(object) || dynamic_cast<Gate*>(object);
+        if (object->LaneIndex() != touched.LaneIndex() || !panelOrGate) continue;
+        if (std::fabs(object->transform()->position().z - z) > ROW_Z_TOLERANCE) continue;
+        float minX = 0.0f, maxX = 0.0f;
+        object->ExtentX(minX, maxX);
+        // Only an object the group reaches competes (the touched one reaches it by being touched).
+        if (object != &touched && (maxX < groupX - half || minX > groupX + half)) continue;
+        const float distance = std::fabs((minX + maxX) * 0.5f - groupX);
+        // The list holds the objects in the order of their rows: on a tie the first listed stays.
+        if (distance < bestDistance - 1e-4f) {
+            bestDistance = distance;
+            best = object;
+        }
+    }
+    return best;
+}
+
 bool Player::CheckStageObjectProcessing(StageObjectBase* stageObject, bool isDistanceCheck) {
     if (!stageObject) return false;
     if (isDistanceCheck) {
@@ -382,6 +430,9 @@ bool Player::CheckStageObjectProcessing(StageObjectBase* stageObject, bool isDis
         if (!group) return false;
         const float z = stageObject->transform()->position().z;
         if (z <= group->LastPassingPosZ()) return false;
+        // Objects side by side in one row: the one whose centre is nearest the group's takes it, whichever
+        // was touched first; a farther one touched first is used up without acting.
+        if (RowChoice(*group, *stageObject) != stageObject) return false;
         group->SetLastPassingPosZ(z);
     }
     return LaneIndex() == stageObject->LaneIndex();
@@ -455,6 +506,7 @@ void Player::StartFightStaging(IFightTarget* target, bool isWin, float fireballS
     m_FightStagingFireballLifeTime = fireballLifeTime;
     m_FightStagingFireballScale = fireballScale;
     m_NumOfFightStagingAttack = fightCount;
+    m_FightThrows = 0;
     m_IsFightReady = true;
     m_IsFightCompleted = false;
     Character* character = CurrentCharacter();
@@ -496,6 +548,7 @@ void Player::FightFireballAttack() {
         eng::Vec::Normalized(target->transform()->position() - character->transform()->position());
     fireball->StartMove(dir, m_FightStagingFireballSpeed, m_FightStagingFireballLifeTime);
     ++m_FightStagingAttackCount;
+    ++m_FightThrows;
 }
 
 // ---- States ----
@@ -548,7 +601,15 @@ int Player::StateGoalInit() {
 int Player::StateGoal() { return static_cast<int>(State::Goal); }
 
 int Player::StateLoseInit() {
-    PlayMotion(m_DeathMotion);
+    // The monster that lost shrinks away; once the motion is over nothing of it stays on the ground.
+    m_IsLoseMotionPlaying = CurrentCharacterGroup() != nullptr;
+    PlayMotion(m_DeathMotion, [this] {
+        m_IsLoseMotionPlaying = false;
+        if (Character* character = CurrentCharacter()) {
+            character->SetActive(false);
+            m_IsModelHiddenAfterLose = true;
+        }
+    });
     return static_cast<int>(State::Lose);
 }
 int Player::StateLose() { return static_cast<int>(State::Lose); }

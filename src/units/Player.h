@@ -195,7 +195,12 @@ class Player : public Unit, public IGoalTarget, public IEnemyAttackTarget, publi
     // ---- Called by panels and gates ----
     // Whether a touched stage object acts: it must lie beyond the group's last processed Z (which it then
     // becomes, with isDistanceCheck) and stand on this player's lane.
+    // Side by side objects of one row go by where the group is: the one whose centre is nearest the
+    // group's centre acts (ties: the one listed first), a farther one touched first is used up.
     bool CheckStageObjectProcessing(StageObjectBase* stageObject, bool isDistanceCheck = true);
+    // Of the touched object and the panels and gates of its row that the group reaches, the one whose
+    // centre is nearest the group's centre (ties: the first in the stage's list).
+    static StageObjectBase* RowChoice(const PlayerGroup& group, StageObjectBase& touched);
     // Apply a panel or gate to the whole group; all answer true.
     bool OnHitAttributePanel(AttributePanel* panel);
     bool OnHitExperiencePointPanel(ExperiencePointPanel* panel);
@@ -226,6 +231,11 @@ class Player : public Unit, public IGoalTarget, public IEnemyAttackTarget, publi
     eng::Transform* FireballTarget() const { return m_FireballTarget.get(); }
     // Shots of the goal fight thrown (or, for a model that cannot throw, hits counted) so far.
     int FightStagingAttackCount() const { return m_FightStagingAttackCount; }
+    // Fireballs thrown in the goal fight.
+    int FightThrows() const { return m_FightThrows; }
+    // The unit lost its fight and its lose motion is still showing (afterwards its model is hidden: the
+    // monster is gone).
+    bool IsLoseMotionPlaying() const { return m_IsLoseMotionPlaying; }
 
     // Raised on entering DeathInit (the unit has been released).
     eng::Event<void(Player*)> DeathEvent;
@@ -302,6 +312,9 @@ private:
     float m_FightStagingFireballScale = 0.0f;
     int m_NumOfFightStagingAttack = 0;
     int m_FightStagingAttackCount = 0;
+    int m_FightThrows = 0;
+    bool m_IsLoseMotionPlaying = false;
+    bool m_IsModelHiddenAfterLose = false;
 
     eng::Ref<PlayerGroup> m_PlayerGroup;
     std::shared_ptr<StatusData> m_CurrentStatusData;

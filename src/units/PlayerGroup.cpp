@@ -3,6 +3,7 @@
 #include "engine/core/Time.h"
 #include "engine/serialize/Reflect.h"
 #include "src/combat/Enemy.h"
+#include "src/combat/FireballGenerator.h"
 #include "src/common/AudioManager.h"
 #include "src/effects/EffectManager.h"
 #include "src/effects/EffectPlayer.h"
@@ -11,6 +12,7 @@
 #include "src/units/Unit.h"
 #include "src/units/UnitGroup.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -179,16 +181,17 @@ void PlayerGroup::OnAddPlayer(Unit* unit) {
     if (m_PlayerList.empty()) {
         player->SetGroup(this);
     } else {
-        // The unit takes the group's monster before it reports to the shared status. Joined first, a
-        // unit fresh from the pool would report the step of its own experience (step 1) as the group's,
-        // and would then be set to that step instead of the group's.
+        // The unit takes the group's monster and experience as they stand before it joins the shared
+        // status: joined first, a unit fresh from the pool would report its own experience as the
+        // group's. Setting it to the start of the group's step instead would cost the group what it
+        // has gained towards the next step.
         const GameDefine::PlayerMonsterType monsterType = m_CurrentStatusData->MonsterType();
-        const int step = m_CurrentStatusData->Step();
+        const int exp = m_CurrentStatusData->Exp();
         player->SetGroup(nullptr);
         player->SetUseMonster(monsterType);
+        player->SetExp(exp);
         player->SetGroup(this);
         player->SetUseMonster(monsterType);
-        player->SetStep(step);
     }
     m_PlayerList.emplace_back(player);
     player->SetActive(true);
@@ -338,6 +341,25 @@ void PlayerGroup::UpdateClosestEnemy() {
     SetFireballAttackTarget(enemy->transform());
 }
 
+bool PlayerGroup::IsLoseMotionPlaying() const {
+    for (const eng::Ref<Player>& p : m_PlayerList)
+        if (const Player* player = p.get(); player && player->IsLoseMotionPlaying()) return true;
+    return false;
+}
+
+int PlayerGroup::FightThrows() const {
+    int throws = 0;
+    for (const eng::Ref<Player>& p : m_PlayerList)
+        if (const Player* player = p.get()) throws += player->FightThrows();
+    return throws;
+}
+
+float PlayerGroup::MaxSideStep(float dt) const {
+    const StageManager* stage = m_Stage.get();
+    const float width = stage ? stage->MainLane().Width : 0.0f;
+    return std::max(width, 1.0f) * QUICK_SWIPE_LANES_PER_SECOND * dt;
+}
+
 void PlayerGroup::UpdateMove() {
     const PlayerGroupParam* param = m_Param.get();
     if (!param) return;
@@ -353,12 +375,19 @@ void PlayerGroup::UpdateMove() {
         const float right = stage->MainLane().RightEdge.x;
         const float a = m_Alignment.Length();
         const float margin = (std::fabs(left + a) + std::fabs(right - a)) * param->SlideLimitRate() * 0.5f;
-        const float low = left + a + margin;
-        const float high = right - a - margin;
-        if (newX < low)
-            newX = low;
-        else if (newX > high)
-            newX = high;
+        float low = left + a + margin;
+        float high = right - a - margin;
+        // A formation wider than the lane allows has no room to slide: it keeps to the lane's centre.
+        if (low > high) low = high = (left + right) * 0.5f;
+        const float clamped = std::clamp(newX, low, high);
+        if (pos.x >= low && pos.x <= high) {
+            newX = clamped;
+        } else {
+            // Outside the room it has (the formation has just grown): back in at a quick swipe's pace,
+            // never in one jump.
+            const float pace = MaxSideStep(dt);
+            newX = pos.x + std::clamp(clamped - pos.x, -pace, pace);
+        }
     }
     const float newZ = pos.z + param->ForwardMoveSpeed() * param->ForwardMoveSpeedMag() * dt;
     t->SetPosition(eng::Vector3(newX, pos.y, newZ));
@@ -410,7 +439,10 @@ int PlayerGroup::StateAttack() {
     bool endFight = anyCompleted;
     IFightTarget* target = m_FightTarget.get();
     if (!endFight && target && target->IsFightCompleted()) {
-        if (m_FightEndWaitTimeCount >= m_FightStagingFireballLifeTime)
+        // Once the opponent's last fireball has landed (or flown its life time) nothing can hit a unit.
+        const FireballGenerator* generator = FireballGenerator::Instance();
+        const bool inFlight = generator && generator->ActiveFireballCount() > 0;
+        if (!inFlight || m_FightEndWaitTimeCount >= m_FightStagingFireballLifeTime)
             endFight = true;
         else
             m_FightEndWaitTimeCount += eng::Time::deltaTime();

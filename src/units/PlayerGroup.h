@@ -54,6 +54,9 @@ class PlayerGroup : public eng::Component, public ILaneObject, public IFightTarg
 
     // Start angle of every formation ring: straight behind the group.
     static constexpr float ALIGNMENT_START_ANGLE = -90.0f;
+    // A quick swipe slides the group across this many lane widths per second; a group outside the room
+    // the lane leaves it (its formation has just grown) is brought back in at that pace.
+    static constexpr float QUICK_SWIPE_LANES_PER_SECOND = 1.5f;
 
     PlayerGroup();
     ~PlayerGroup() override;
@@ -134,7 +137,13 @@ class PlayerGroup : public eng::Component, public ILaneObject, public IFightTarg
     UnitGroup* GetUnitGroup() const { return m_UnitGroup.get(); }
     // The stage given to Init, or null.
     StageManager* Stage() const { return m_Stage.get(); }
-    // Latest status pushed to the units; units that join afterwards are given it as well.
+    // Some unit that lost its fight is still showing its lose motion.
+    bool IsLoseMotionPlaying() const;
+    // Fireballs the units have thrown in the goal fight.
+    int FightThrows() const;
+    // The farthest a quick swipe slides the group in a frame of dt seconds on the stage's main lane.
+    float MaxSideStep(float dt) const;
+    // The status last sent to the units (a unit that joins later gets it too).
     Player::Status CurrentPlayerStatus() const { return m_CurrentPlayerStatus; }
 
     // Raised once when the last unit leaves.

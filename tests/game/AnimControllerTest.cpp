@@ -14,6 +14,7 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <optional>
 #include <set>
 
@@ -127,6 +128,37 @@ TEST_F(AnimControllerTest, ALoopingMotionRunsItsInsetsOncePerPassAndLaterPassesS
                                  Pair(0.25f, 2.125f), Pair(0.75f, 2.25f)));  // pass 3
     EXPECT_THAT(ends, ElementsAre(1.0f, 2.0f, 3.0f)) << "the callback stays for every pass";
     EXPECT_EQ(Motion().CurrentState(), WALK);
+}
+
+// The boss's attack is cut off by its damage motion after its throw; the next attack must throw again.
+TEST_F(AnimControllerTest, AMotionCutOffAfterItsInsetRunsItAgainWhenPlayedAgain) {
+    struct Case {
+        const char* what;
+        bool force;          // the replay is forced (as the boss's attack is)
+        int cutBy;           // the motion that cuts the first pass off
+        bool cutWithInsets;  // the cutting motion brings a list of its own
+    };
+    const Case cases[] = {
+        {"cut by a plain motion, replay forced", true, IDLE, false},
+        {"cut by a plain motion, replay not forced", false, WALK, false},
+        {"cut by a motion with its own list", true, WALK, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ran.clear();
+        const InsetActionDataList attack = Insets({0.4f});
+        Motion().Play(ATTACK, {}, c.force, false, 0, false, false, 1, attack);
+        Run(0.75f);
+        ASSERT_EQ(ran.size(), 1u) << "ran in the first pass";
+        Motion().Play(c.cutBy, {}, true, false, 0, false, false, 1, c.cutWithInsets ? Insets({0.9f}) : nullptr);
+        Run(0.25f);
+        Motion().Play(ATTACK, {}, c.force, false, 0, false, false, 1, attack);
+        Run(0.75f);
+        EXPECT_EQ(std::count_if(ran.begin(), ran.end(), [](auto& r) { return r.first == 0.4f; }), 2)
+            << "the started motion runs its action again";
+        Run(1.0f);
+        Motion().Play(IDLE, {}, true);
+    }
 }
 
 TEST_F(AnimControllerTest, PlayingTheCurrentOrRequestedMotionWithoutForceChangesNothing) {

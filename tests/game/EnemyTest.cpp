@@ -8,11 +8,13 @@
 #include "engine/physics/SphereCollider.h"
 #include "engine/resources/Resources.h"
 #include "engine/serialize/Reflect.h"
+#include "src/combat/Boss.h"
 #include "src/combat/Enemy.h"
 #include "src/combat/EnemyParam.h"
 #include "src/combat/Fireball.h"
 #include "src/combat/FireballGenerator.h"
 #include "src/combat/IEnemyAttackTarget.h"
+#include "src/combat/IFightTarget.h"
 #include "src/combat/IFireballTarget.h"
 #include "src/combat/SearchArea.h"
 #include "tests/EngineFixture.h"
@@ -41,6 +43,18 @@ class EnemyTestUnit : public eng::Component, public IEnemyAttackTarget, public I
     std::vector<IFireballTarget*> damagedBy;
 };
 MR_DEFINE_TYPE(EnemyTestUnit)
+
+// A unit of the goal fight: always ready, throws nothing back.
+class EnemyTestFighter : public EnemyTestUnit, public IFightTarget {
+    MR_TYPE(EnemyTestFighter, EnemyTestUnit)
+    eng::GameObject* gameObject() const override { return eng::Component::gameObject(); }
+    eng::Transform* transform() const override { return eng::Component::transform(); }
+    AttackType FightAttackType() const override { return AttackType::None; }
+    bool IsFightReady() const override { return true; }
+    bool IsFighting() const override { return false; }
+    bool IsFightCompleted() const override { return false; }
+};
+MR_DEFINE_TYPE(EnemyTestFighter)
 
 // Something in the way that is no unit.
 class EnemyTestProp : public eng::Component {
@@ -212,6 +226,39 @@ TEST_F(EnemyTest, LosingTheUnitEndsTheChaseAndTheAttackAtOnce) {
     EXPECT_EQ(enemy->LookTarget(), other->transform()) << "another unit is noticed";
 }
 
+// A unit the enemy is attacking dies: put back in the pool, its collider switched off, or destroyed.
+// No physics exit comes for it; the search area raises one, once, and the enemy stands down.
+TEST_F(EnemyTest, AUnitThatVanishesWhileHeldEndsTheAttackOnce) {
+    enum class Gone { Deactivated, ColliderOff, Destroyed };
+    for (const Gone gone : {Gone::Deactivated, Gone::ColliderOff, Gone::Destroyed}) {
+        SCOPED_TRACE(static_cast<int>(gone));
+        enemy->SetActive(false);
+        enemy->SetActive(true);
+        GameObject* unit = Unit("Unit", {0, 0, 3});
+        int exits = 0;
+        SearchArea* area = enemy->GetSearchArea();
+        ASSERT_TRUE(area);
+        auto count = [&exits](eng::Transform*) { ++exits; };
+        const auto handle = area->OnExitEvent.Add(count);
+        Step(5);
+        ASSERT_EQ(enemy->LookTarget(), unit->transform());
+        ASSERT_EQ(enemy->CurrentMotion(), Motion::Attack);
+        switch (gone) {
+            case Gone::Deactivated: unit->SetActive(false); break;
+            case Gone::ColliderOff: unit->GetComponent<eng::CapsuleCollider>()->SetEnabled(false); break;
+            case Gone::Destroyed: eng::Object::DestroyImmediate(unit); break;
+        }
+        Step(3);
+        EXPECT_EQ(exits, 1);
+        EXPECT_EQ(enemy->LookTarget(), nullptr);
+        EXPECT_EQ(enemy->CurrentMotion(), Motion::Idle) << "the standing motion";
+        EXPECT_EQ(area->VirtualTarget(), nullptr);
+        area->OnExitEvent.Remove(handle);
+        if (gone != Gone::Destroyed) eng::Object::DestroyImmediate(unit);
+        Step();
+    }
+}
+
 TEST_F(EnemyTest, StoppingTheStageMakesTheEnemyStandStill) {
     enemy->SetActive(true);
     Unit("Unit", {0, 0, 4});
@@ -306,7 +353,8 @@ protected:
         return go;
     }
     // A unit the size of the smallest egg (the shipped Egg1 model's collider).
-    static EnemyTestUnit* Egg(Vector3 pos) {
+    template <class UnitType = EnemyTestUnit>
+    static UnitType* Egg(Vector3 pos) {
         GameObject* go = GameObject::Create("Egg");
         go->transform()->SetPosition(pos);
         go->AddComponent<eng::Rigidbody>()->SetIsKinematic(true);
@@ -314,7 +362,7 @@ protected:
         capsule->SetRadius(0.17f);
         capsule->SetHeight(0.42f);
         capsule->SetCenter({0, 0.21f, 0});
-        return go->AddComponent<EnemyTestUnit>();
+        return go->AddComponent<UnitType>();
     }
     FireballGenerator* generator = nullptr;
 };
@@ -344,6 +392,22 @@ TEST_F(ShippedEnemyTest, TheEnemySeesAnEggComingAndItsFireballsHitIt) {
     ASSERT_EQ(enemy->LookTarget(), egg->transform()) << "the egg ahead is seen";
     for (int i = 0; i < 100 && egg->damagedBy.empty(); ++i) engine->Step(0.02f);  // 2 s: two throws
     EXPECT_FALSE(egg->damagedBy.empty()) << "the fireball flies low enough to hit a small monster";
+}
+
+// The goal as the stage builds it: the group stands on the goal point, the boss 8 m behind it.
+TEST_F(ShippedEnemyTest, TheBossesFightFireballsReachASmallMonsterOnTheGoalPoint) {
+    const float goalZ = 100.0f;
+    Boss* boss = Place("Prefabs/Combat/Boss", {0, 0, goalZ + 12})->GetComponent<Boss>();
+    ASSERT_TRUE(boss);
+    boss->Init(nullptr);
+    boss->SetActive(true);
+    auto* egg = Egg<EnemyTestFighter>({0, 0, goalZ + 4});
+    engine->Step(0.02f);
+    boss->StartFightStaging(egg, true, 10, 3, 3, 3);
+    for (int i = 0; i < 150 && egg->damagedBy.empty(); ++i) engine->Step(0.02f);
+    ASSERT_FALSE(egg->damagedBy.empty()) << "the first throw hits the egg within 3 s";
+    EXPECT_EQ(egg->damagedBy.front(), boss);
+    EXPECT_EQ(boss->FightStagingAttackCount(), 1);
 }
 
 }  // namespace

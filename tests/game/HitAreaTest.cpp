@@ -1,5 +1,6 @@
 // HitArea: one held contact at a time, reported once; interruption; hit points; SetActive forgetting.
 #include "engine/core/World.h"
+#include "engine/physics/Collider.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/Rigidbody.h"
@@ -185,28 +186,35 @@ TEST_F(HitAreaTest, AnEmptyRedirectIsReportedAsNoTargetButStillHeld) {
 
 struct VanishCase {
     const char* name;
-    bool destroy;
+    enum class Way { Deactivated, ColliderOff, Destroyed } way;
+    const char* exit;  // the target the exit names ("<none>" once it is destroyed)
 };
 class HitAreaVanishedTarget : public HitAreaTest, public testing::WithParamInterface<VanishCase> {};
 
-TEST_P(HitAreaVanishedTarget, NoLongerBlocksTheArea) {
+// The physics ends the held collider's contact without an exit: the area raises it itself, once, and the
+// next touching collider takes the area.
+TEST_P(HitAreaVanishedTarget, RaisesTheExitOnceAndNoLongerBlocksTheArea) {
+    const VanishCase& c = GetParam();
     HitArea* area = Area(HitArea::HitMode::Trigger, false);
     GameObject* first = Unit("First", {0, 0, 0.5f});
     Step();
     Unit("Second", {0, 0, -0.5f});
     Step();
-    if (GetParam().destroy)
-        eng::Object::Destroy(first);
-    else
-        first->SetActive(false);  // back to a pool: its contact ends without an exit
-    Step(2);
-    EXPECT_EQ(hits, (Names{"First", "Second"})) << GetParam().name;
-    EXPECT_TRUE(exits.empty()) << GetParam().name;
+    switch (c.way) {
+        case VanishCase::Way::Destroyed: eng::Object::Destroy(first); break;
+        case VanishCase::Way::Deactivated: first->SetActive(false); break;  // back to a pool
+        case VanishCase::Way::ColliderOff: first->GetComponent<eng::Collider>()->SetEnabled(false); break;
+    }
+    Step(3);
+    EXPECT_EQ(hits, (Names{"First", "Second"})) << c.name;
+    EXPECT_EQ(exits, Names{c.exit}) << c.name;
     EXPECT_EQ(area->VirtualTarget()->gameObject()->name(), "Second");
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, HitAreaVanishedTarget,
-                         testing::Values(VanishCase{"deactivated", false}, VanishCase{"destroyed", true}));
+                         testing::Values(VanishCase{"deactivated", VanishCase::Way::Deactivated, "First"},
+                                         VanishCase{"collider off", VanishCase::Way::ColliderOff, "First"},
+                                         VanishCase{"destroyed", VanishCase::Way::Destroyed, "<none>"}));
 
 TEST_F(HitAreaTest, SetHitModeSetsTheTriggerFlagAndForgets) {
     HitArea* area = Area(HitArea::HitMode::Trigger, false);

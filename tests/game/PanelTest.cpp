@@ -244,19 +244,37 @@ TEST_F(PanelTest, AnAttributeRowOfTwoShowsWaterAndHandsOverWater) {
 // ---------------------------------------------------------------------------------------------------
 // Which contact acts
 
-TEST_F(PanelTest, OfTwoPanelsSideBySideOnlyTheFirstTouchedActs) {
-    Build({MakeRow(Kind::RiseAndFallPanel, 2, 0.25f, 0.5f, 1, 10), MakeRow(Kind::RiseAndFallPanel, 2, 0.75f, 0.5f, 3, 3)});
+// "+10 | x2" side by side (centres at x = -2 and +2): the panel nearest the group's centre acts, whichever
+// is touched first; on the seam the row listed first does. The other is used up.
+struct SeamCase {
+    float groupX;
+    bool plusFirst;  // the +10 panel is touched first
+    int count;       // the group after both contacts (5 at the start)
+};
+
+class PanelSeamTest : public PanelTest, public testing::WithParamInterface<SeamCase> {};
+
+TEST_P(PanelSeamTest, OfTwoPanelsSideBySideTheOneNearestTheGroupActs) {
+    const SeamCase& c = GetParam();
+    Build({MakeRow(Kind::RiseAndFallPanel, 2, 0.25f, 0.5f, 1, 10), MakeRow(Kind::RiseAndFallPanel, 2, 0.75f, 0.5f, 3, 2)});
+    ASSERT_EQ(group->Count(), 5);
+    group->transform()->SetPosition({c.groupX, 0, 0});
     auto* plus = Panel<RiseAndFallPanel>(0);
     auto* times = Panel<RiseAndFallPanel>(1);
-    Touch(plus, Unit(0)->transform());
-    ASSERT_EQ(group->Count(), 15);
-    Touch(times, Unit(1)->transform());
-    EXPECT_EQ(group->Count(), 15) << "its z is not beyond the last processed one";
-    EXPECT_TRUE(times->IsHit()) << "marked hit all the same";
-    EXPECT_TRUE(Shown(times));
+    Touch(c.plusFirst ? plus : times, Unit(0)->transform());
+    Touch(c.plusFirst ? times : plus, Unit(1)->transform());
+    EXPECT_EQ(group->Count(), c.count);
+    EXPECT_TRUE(plus->IsHit() && times->IsHit()) << "both used up";
+    EXPECT_NE(Shown(plus), Shown(times)) << "only the one that acted hides its board";
     Touch(plus, Unit(2)->transform());
-    EXPECT_EQ(group->Count(), 15) << "a panel acts once";
+    Touch(times, Unit(2)->transform());
+    EXPECT_EQ(group->Count(), c.count) << "a row acts once";
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, PanelSeamTest,
+                         testing::Values(SeamCase{0.0f, true, 15}, SeamCase{0.0f, false, 15},  // the seam: row 0
+                                         SeamCase{0.3f, true, 10}, SeamCase{0.3f, false, 10},  // nearer x2
+                                         SeamCase{-0.3f, true, 15}, SeamCase{-0.3f, false, 15}));
 
 TEST_F(PanelTest, APlayerOnAnotherLaneIsRefusedButThePanelCountsAsPassed) {
     Build({MakeRow(Kind::RiseAndFallPanel, 2, 0.5f, 0.5f, 1, 10)});

@@ -23,6 +23,7 @@
 #include "src/units/UnitGroup.h"
 #include "tests/EngineFixture.h"
 #include "tests/game/GameTestHelpers.h"
+#include "tests/game/UnitPaint.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -90,12 +91,7 @@ protected:
         return n;
     }
 
-    static std::shared_ptr<eng::Texture> PaintOf(const Player* player) {
-        Character* c = player->CurrentCharacter();
-        if (!c || !c->MaterialChanger() || !c->MaterialChanger()->PropertyBlocks()) return nullptr;
-        const auto& blocks = *c->MaterialChanger()->PropertyBlocks();
-        return blocks.empty() ? nullptr : blocks[0]->GetTexture(Player::TEXTURE_PROPERTY_ID);
-    }
+    static std::shared_ptr<eng::Texture> PaintOf(const Player* player) { return test::PaintOf(player); }
 
     StageManager* stage = nullptr;
     PlayerGroup* group = nullptr;
@@ -205,26 +201,54 @@ TEST_F(PlayerGroupTest, TheDragSlidesTheGroupWithinTheLaneLessTheFormationAndThe
     eng::Input::InjectPointerUp({-8000, 300});
 }
 
-TEST_F(PlayerGroupTest, AFormationWiderThanTheLaneIsPinnedToTheHighBound) {
+TEST_F(PlayerGroupTest, AFormationWiderThanTheLaneKeepsToTheLanesCentreAndComesBackAtASwipesPace) {
     SetField(stage, "m_Width", eng::Json(2.0));  // a lane from -1 to 1
-    eng::Screen::SetDpi(100.0f);
     Build();
     group->Add(25);  // three rings: wider than the lane
     stage->SetUpdate(true);
     const float a = group->Alignment().Length();
     const float margin = (std::fabs(-1.0f + a) + std::fabs(1.0f - a)) * group->Param()->SlideLimitRate() * 0.5f;
-    const float low = -1.0f + a + margin, high = 1.0f - a - margin;
-    ASSERT_GT(low, high);
-    ASSERT_GT(low, 0.0f);
-    Frames(1);
-    EXPECT_NEAR(group->transform()->position().x, low, 1e-4f) << "x = 0 is below low: low";
-    group->transform()->SetPosition({low + 1.0f, 0.0f, 0.0f});
-    Frames(1);
-    EXPECT_NEAR(group->transform()->position().x, high, 1e-4f) << "not below low: high";
-    group->transform()->SetPosition({low - 1.0f, 0.0f, 0.0f});
-    Frames(1);
-    EXPECT_NEAR(group->transform()->position().x, low, 1e-4f) << "below low: low";
+    ASSERT_GT(-1.0f + a + margin, 1.0f - a - margin) << "no room to slide";
+    const float pace = group->MaxSideStep(1.0f / 60.0f);
+    EXPECT_FLOAT_EQ(pace, 2.0f * PlayerGroup::QUICK_SWIPE_LANES_PER_SECOND / 60.0f);
+    Frames(5);
+    EXPECT_FLOAT_EQ(group->transform()->position().x, 0.0f) << "stays on the centre";
+    for (const float start : {0.5f, -0.5f}) {
+        group->transform()->SetPosition({start, 0.0f, 0.0f});
+        Frames(1);
+        EXPECT_NEAR(group->transform()->position().x, start - std::copysign(pace, start), 1e-5f)
+            << "one swipe's step back towards the centre, not a jump";
+        Frames(60);
+        EXPECT_FLOAT_EQ(group->transform()->position().x, 0.0f);
+    }
 }
+
+// A crowd that outgrows the 8 m road: a finger sweeping hard to each side never moves it, and it never
+// jumps between the two sides of the lane.
+class PlayerGroupCrowdTest : public PlayerGroupTest, public testing::WithParamInterface<int> {};
+
+TEST_P(PlayerGroupCrowdTest, ABigCrowdHoldsItsPlaceWhateverTheDrag) {
+    eng::Screen::SetDpi(100.0f);
+    Build();
+    group->Add(GetParam() - group->Count());
+    ASSERT_EQ(group->Count(), GetParam());
+    stage->SetUpdate(true);
+    eng::Input::InjectPointerDown({500, 300}, true);
+    float previous = group->transform()->position().x;
+    float largest = 0.0f;
+    for (int frame = 0; frame < 40; ++frame) {
+        eng::Input::InjectPointerMove({frame % 20 < 10 ? 5000.0f : -5000.0f, 300});
+        Frames(1);
+        const float x = group->transform()->position().x;
+        largest = std::max(largest, std::fabs(x - previous));
+        previous = x;
+    }
+    eng::Input::InjectPointerUp({0, 300});
+    EXPECT_EQ(largest, 0.0f) << "no room to slide: not a single step";
+    EXPECT_FLOAT_EQ(previous, 0.0f) << "on the lane's centre";
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, PlayerGroupCrowdTest, testing::Values(1000, 3000));
 
 TEST_F(PlayerGroupTest, EveryUnitAimsAtTheClosestActiveEnemyInRange) {
     // Enemies 10 and 20 units ahead; the group searches 12 units around itself.

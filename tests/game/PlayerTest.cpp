@@ -250,19 +250,30 @@ TEST_F(PlayerTest, TheModelCarriesTheStepAndTheMotionToTheNextType) {
               static_cast<int>(Player::MotionType::Run));
 }
 
-TEST_F(PlayerTest, AJoiningUnitIsSetToTheSharedStepAndItsStartReported) {
-    group->SetUseMonster(PlayerMonsterType::Dragon, 1);
-    group->SetExp(20);  // step 2 (10..30)
-    ASSERT_EQ(status->Step(), 2);
-    stepEvents.clear();
-    group->Add(1);
-    Player* late = group->PlayerList().back().get();
-    EXPECT_EQ(late->CurrentCharacterGroupData()->MonsterType(), PlayerMonsterType::Dragon);
-    EXPECT_EQ(late->CurrentCharacterGroup()->CurrentStep(), 2);
-    EXPECT_EQ(late->Exp(), 10);
-    EXPECT_EQ(status->Step(), 2);
-    EXPECT_EQ(status->Exp(), 10) << "the new unit reports the start of the step";
-    EXPECT_THAT(stepEvents, testing::Each(2)) << "the group never shows another step meanwhile";
+TEST_F(PlayerTest, AJoiningUnitTakesTheGroupsExperienceAsItStands) {
+    struct Case {
+        int exp;   // the group's experience when the unit joins
+        int step;  // its step then
+    };
+    // Dragon steps: 1 from 0, 2 from 10, 3 at 30 (the most).
+    for (const Case c : {Case{20, 2}, Case{10, 2}, Case{29, 2}, Case{0, 1}, Case{30, 3}}) {
+        SCOPED_TRACE(c.exp);
+        group->SetUseMonster(PlayerMonsterType::Dragon, 1);
+        group->SetExp(c.exp);
+        ASSERT_EQ(status->Step(), c.step);
+        stepEvents.clear();
+        group->Add(2);
+        for (Player* late : {group->PlayerList().back().get(), group->PlayerList()[group->Count() - 2].get()}) {
+            EXPECT_EQ(late->CurrentCharacterGroupData()->MonsterType(), PlayerMonsterType::Dragon);
+            EXPECT_EQ(late->CurrentCharacterGroup()->CurrentStep(), c.step);
+            EXPECT_EQ(late->Exp(), c.exp);
+        }
+        EXPECT_EQ(status->Step(), c.step);
+        EXPECT_EQ(status->Exp(), c.exp) << "joining never lowers the group's experience";
+        EXPECT_THAT(stepEvents, testing::Each(c.step)) << "the group never shows another step meanwhile";
+        group->SetExp(c.exp + 5);
+        for (const auto& p : group->PlayerList()) EXPECT_EQ(p->Exp(), std::min(c.exp + 5, 30)) << "in step";
+    }
 }
 
 // ---- Stage objects ----
@@ -411,16 +422,15 @@ TEST_F(PlayerTest, UnitsThatAreNotHitAgainFinishWithTheGroup) {
         EXPECT_EQ(p->CurrentState(), UnitState::Win);
 }
 
-TEST_F(PlayerTest, WhenTheOpponentHasFinishedTheGroupWaitsOneFireballLifeThenFinishes) {
+TEST_F(PlayerTest, WhenTheOpponentHasFinishedTheGroupFinishesOnceNothingIsInFlight) {
     auto* boss = eng::GameObject::Create("Boss")->AddComponent<TestOpponent>();
     boss->transform()->SetPosition({0, 0, 10});
     group->StartFightStaging(boss, false, 10, 0.5f, 3, 3);
     Frames(5);
+    EXPECT_FALSE(group->IsFightCompleted());
     boss->completed = true;
-    Frames(20);
-    EXPECT_FALSE(group->IsFightCompleted()) << "its last fireball may still be on the way";
-    Frames(15);
-    EXPECT_TRUE(group->IsFightCompleted());
+    Frames(1);
+    EXPECT_TRUE(group->IsFightCompleted()) << "no fireball can land any more: no idle wait";
     for (const auto& p : group->PlayerList())
         EXPECT_EQ(p->CurrentState(), UnitState::Lose);
 }

@@ -55,7 +55,7 @@ s.row(3,'R+3','R*2'); s.side(6,'A1','A2'); s.row(9,'E-10','E+20'); s.row(12,'E+1
 s.spray(15,2); s.row(18,'R+2','E-60','R-3'); s.row(21,'E*2','E-40','E+20'); s.enemy(24,0.3,0.7)
 s.row(27,'E-20','R+2','E/2'); s.side(30,'A2','A1'); s.row(33,'R*2','E-100','R+3'); s.enemy(36,0.2,0.5,0.8)
 s.row(39,'E+10','E-5')
-# 10: monsters that join reset the step's progress
+# 10: numbers and experience mixed: monsters that join keep the step's progress
 s=Stage(10,44,True,True,True); S.append(s)
 s.row(3,'R+3','R*2'); s.row(6,'A2','R+3','A1'); s.row(9,'E+25','E+15'); s.row(12,'R*2','E+25'); s.enemy(15,0.5)
 s.row(18,'E+15','R+6','E+5'); s.row(21,'R*2','E+30','R+4'); s.enemy(24,0.25,0.75); s.row(27,'R+3','R+2','R-6')
