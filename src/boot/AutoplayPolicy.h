@@ -11,7 +11,7 @@
 //
 //   AutoplayPolicy policy(rules);
 //   const float x = policy.ChooseTargetX(group, objects);
-#include "src/game/GameDefine.h"
+#include "src/common/GameDefine.h"
 
 #include <utility>
 #include <vector>

@@ -5,7 +5,7 @@
 #include "engine/render/MaterialPropertyBlock.h"
 #include "src/combat/HitArea.h"
 #include "src/effects/MaterialParametersChanger.h"
-#include "src/game/GameDefine.h"
+#include "src/common/GameDefine.h"
 #include "src/stage/MonsterGate.h"
 #include "src/stage/SprayGate.h"
 #include "src/stage/StageManager.h"

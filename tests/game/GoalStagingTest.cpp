@@ -2,7 +2,7 @@
 // tables and templates), watched frame by frame from the moment the run ends: the walk onto the goal
 // point, the camera, the fight with the boss (its count, who wins, how it ends), the about-turn without a
 // boss, the closing wait, and a losing group seen losing before the result screen.
-#include "engine/core/Engine.h"
+#include "engine/app/Engine.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "src/boot/Autoplay.h"
@@ -10,7 +10,7 @@
 #include "src/boot/PlaySession.h"
 #include "src/camera/CameraManager.h"
 #include "src/combat/Boss.h"
-#include "src/game/GameDefine.h"
+#include "src/common/GameDefine.h"
 #include "src/game/GameManager.h"
 #include "src/stage/StageManager.h"
 #include "src/staging/DeathStaging.h"
