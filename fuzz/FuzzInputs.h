@@ -16,6 +16,7 @@
 #include "engine/serialize/SceneFile.h"
 #include "src/common/SaveData.h"
 #include "src/common/SaveDataManager.h"
+#include "src/common/SaveDataReader.h"
 #include "src/tables/DataTableContentCheck.h"
 #include "src/tables/DataTableImport.h"
 #include "src/tables/PlayerLevelDataTable.h"
@@ -42,8 +43,10 @@ public:
     static constexpr const char* SCENE_INPUT_FILE = "Fuzz/Input.json";
 
     // save_reader: `text` as a save file. The record mapping reads it (a record it accepts must write and
-    // read back unchanged), then `manager` loads it from the save path of the running engine: the same
-    // record or a fresh one with the file kept aside, and saving afterwards writes exactly that record.
+    // read back unchanged) and the lenient reader reads it (the same record when the mapping accepts it,
+    // unless it says what it mended), then `manager` loads it from the save path of the running engine:
+    // the lenient reader's record, or a fresh one, with the file kept aside whenever it was not used as
+    // it was; saving afterwards writes exactly that record.
     static void ReadSave(std::string_view text, Common::SaveManagment::SaveDataManager& manager) {
         using Common::SaveManagment::SaveDataManager;
         SaveData parsed;
@@ -58,16 +61,35 @@ public:
             (void)again.GetClearCount(again.stage_id);
         }
 
+        // The lenient reader keeps what it can: everything the strict mapping accepts, unchanged unless it
+        // had to mend something (and then it says so).
+        SaveData lenient;
+        std::vector<std::string> mended;
+        std::string error;
+        const bool usable = !text.empty() && text.size() <= static_cast<size_t>(SaveDataManager::MAX_FILE_SIZE) &&
+                            SaveDataReader::Read(text, lenient, mended, error);
+        if (readable && !usable) throw Broken("the lenient reader refused a record the mapping reads");
+        if (readable && mended.empty() && eng::JsonUtility::ToJson(lenient) != eng::JsonUtility::ToJson(parsed))
+            throw Broken("the lenient reader changed a record without saying so");
+
         const std::string path = SaveDataManager::GetSavePath();
-        std::filesystem::remove_all(path + SaveDataManager::BAD_SUFFIX);
+        const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+        auto keptAside = [&] {
+            int n = 0;
+            for (const auto& e : std::filesystem::directory_iterator(folder))
+                if (e.path().filename().string().rfind("savedata.json.bad", 0) == 0) ++n;
+            return n;
+        };
+        for (const auto& e : std::filesystem::directory_iterator(folder))
+            if (e.path().filename().string().rfind("savedata.json.bad", 0) == 0) std::filesystem::remove_all(e.path());
         WriteFile(path, text);
         manager.LoadSaveData();
         if (!manager.IsLoaded() || manager.IsLoading()) throw Broken("the load did not finish");
-        const std::string expected = eng::JsonUtility::ToJson(readable ? parsed : SaveData{});
-        if (manager.IsNewData() == readable || eng::JsonUtility::ToJson(manager.SaveData()) != expected)
-            throw Broken("the manager read another record than the record mapping: " + expected);
-        if (!readable && !text.empty() && !std::filesystem::exists(path + SaveDataManager::BAD_SUFFIX))
-            throw Broken("an unusable save file was not kept aside");
+        const std::string expected = eng::JsonUtility::ToJson(usable ? lenient : SaveData{});
+        if (manager.IsNewData() == usable || eng::JsonUtility::ToJson(manager.SaveData()) != expected)
+            throw Broken("the manager read another record than the lenient reader: " + expected);
+        if (((!usable && !text.empty()) || !mended.empty()) && keptAside() != 1)
+            throw Broken("an unusable or mended save file was not kept aside once");
         if (!manager.SaveCurrentProgress()) throw Broken("saving after a load failed");
         if (ReadFile(path) != expected) throw Broken("the saved file is not the record in memory");
     }

@@ -1,18 +1,22 @@
 // monster-rush: the game's program. Opens a portrait window and plays, or runs headless for tests and
 // smoke runs (see README for the command line).
+#include "engine/core/ContentFailure.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/platform/FrameLoop.h"
 #include "engine/platform/HugePages.h"
 #include "engine/platform/Screen.h"
+#include "engine/platform/StopSignals.h"
 #include "engine/platform/Window.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Screenshot.h"
 #include "engine/serialize/ContentCheck.h"
 #include "src/boot/Autoplay.h"
+#include "src/boot/DataFolderLock.h"
 #include "src/boot/PlaySession.h"
 #include "src/boot/ProgramOptions.h"
 #include "src/boot/StagePlaytest.h"
+#include "src/boot/StoreExport.h"
 #ifdef __EMSCRIPTEN__
 #include "engine/platform/web/WebMainLoop.h"
 #endif
@@ -67,6 +71,7 @@ int main(int argc, char** argv) {
     eng::RelaunchWithHugePages(argv);
     ProgramOptions options;
     if (int status = options.Parse(argc, argv); status >= 0) return status;
+    if (int status = StoreExport::FromCommandLine(options); status >= 0) return status;
 
     eng::EngineConfig config = options.ToEngineConfig();
     if (options.checkContent) {
@@ -106,8 +111,19 @@ int main(int argc, char** argv) {
     config.headless = !window;
 
     int exitCode = 0;
+    DataFolderLock folderLock;
     {
         eng::Engine engine(config);
+        if (std::string error; !folderLock.Acquire(engine.persistentDataPath, error)) {
+            std::fprintf(stderr, "monster-rush: %s\n", error.c_str());
+            return 1;
+        }
+        eng::StopSignals::Install();
+        // A fault in the content that stops the game ends the run (with a message in a window).
+        eng::ContentFailure::SetHandler([&engine, shown = window.get()](const std::string& message) {
+            if (shown) shown->ShowError(message);
+            engine.Quit(1);
+        });
         if (window) {
             window->SyncScreen();
             std::string error;
@@ -167,6 +183,7 @@ int main(int argc, char** argv) {
 #else
         loop.Run();
 #endif
+        eng::ContentFailure::SetHandler(nullptr);
         exitCode = engine.exitCode();
         if (screenshot && !shotWritten) {
             if (exitCode == 0 && options.screenshotFrame)
@@ -181,5 +198,5 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "monster-rush: %d error(s) were logged\n", eng::Log::ErrorCount());
         if (exitCode == 0) exitCode = 1;
     }
-    return exitCode;
+    return eng::StopSignals::Finish(exitCode);
 }
