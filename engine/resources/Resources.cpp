@@ -145,7 +145,8 @@ std::string ResourceStore::LinkOnTheWay(const std::string& file) const {
         size_t start = 0;
         while (start < file.size()) {
             const size_t slash = file.find('/', start);
-            const std::string part = file.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+            const std::string part =
+                file.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
             sofar += (sofar.empty() ? "" : "/") + part;
             at /= part;
             const auto status = std::filesystem::symlink_status(at, ec);
@@ -249,8 +250,9 @@ std::shared_ptr<Asset> ResourceStore::Load(std::string_view pathView, const Type
         // The store does not follow links: say so rather than that the file is not there.
         for (const std::string& ext : loader->extensions)
             if (std::string link = LinkOnTheWay(path + ext); !link.empty())
-                return fail("Asset '" + path + "': '" + link +
-                            "' is a symbolic link; links in the resource store are refused (copy the file in)");
+                return fail(
+                    "Asset '" + path + "': '" + link +
+                    "' is a symbolic link; links in the resource store are refused (copy the file in)");
         return fail("Asset '" + path + "' was not found in the resource store");
     }
     if (std::find(m_Loading.begin(), m_Loading.end(), key) != m_Loading.end())

@@ -23,7 +23,8 @@ bool SdkEventLog::Open() {
     int fd = ::open(m_Path.c_str(), flags, 0644);
     if (fd < 0 && errno == ELOOP) {
         // A link would send the lines wherever it points: drop the link, start a log of our own.
-        Log::Warning("SDK event log '{}' is a symbolic link; links are refused, a fresh log is started", m_Path);
+        Log::Warning("SDK event log '{}' is a symbolic link; links are refused, a fresh log is started",
+                     m_Path);
         if (::unlink(m_Path.c_str()) == 0) fd = ::open(m_Path.c_str(), flags | O_EXCL, 0644);
     }
     if (fd < 0) {

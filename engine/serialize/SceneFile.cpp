@@ -106,7 +106,8 @@ bool FileBuild::CheckDocument(const Json& doc) {
 void FileBuild::RegisterId(const Json& e, Object* o) {
     auto it = e.find("id");
     if (it == e.end()) return;
-    if (!it->is_number_integer() || it->get<int64_t>() <= 0) return KeyError("id", "an id must be a positive integer");
+    if (!it->is_number_integer() || it->get<int64_t>() <= 0)
+        return KeyError("id", "an id must be a positive integer");
     if (!m_Ids.emplace(it->get<int64_t>(), o).second)
         KeyError("id", "id " + it->dump() + " is used twice in this file");
 }
@@ -259,7 +260,8 @@ void FileBuild::LinkHierarchy() {
     constexpr size_t kNone = static_cast<size_t>(-1);
     std::unordered_map<const GameObject*, size_t> indexOf;
     indexOf.reserve(m_Built.size());
-    for (size_t i = 0; i < m_Built.size(); ++i) indexOf.emplace(m_Built[i].go, i);
+    for (size_t i = 0; i < m_Built.size(); ++i)
+        indexOf.emplace(m_Built[i].go, i);
     std::vector<size_t> parentOf(m_Built.size(), kNone);
     auto here = [&](size_t i) {
         m_Ctx.Push(std::to_string(i));
@@ -300,7 +302,8 @@ void FileBuild::LinkHierarchy() {
         int base = at == kNone ? -1 : depth[at];
         const bool loop = base == -1 && at != kNone;  // came back to an entry of this very walk
         if (base == -2 || loop) {
-            for (size_t c : chain) depth[c] = -2;
+            for (size_t c : chain)
+                depth[c] = -2;
             if (loop) {
                 here(at);
                 m_Ctx.Error("the parent chain loops back to this object");
@@ -308,13 +311,15 @@ void FileBuild::LinkHierarchy() {
             }
             continue;
         }
-        for (size_t k = chain.size(); k-- > 0;) depth[chain[k]] = ++base;
+        for (size_t k = chain.size(); k-- > 0;)
+            depth[chain[k]] = ++base;
         if (base > SceneFile::MAX_DEPTH) {
             here(chain.front());
             m_Ctx.Error(fmt::format("the object is {} levels deep, more than the limit of {}", base,
                                     SceneFile::MAX_DEPTH));
             leave();
-            for (size_t c : chain) depth[c] = -2;  // stop here; the file is refused anyway
+            for (size_t c : chain)
+                depth[c] = -2;  // stop here; the file is refused anyway
         }
     }
     m_Ctx.Pop();
@@ -326,7 +331,8 @@ void FileBuild::LinkHierarchy() {
     for (size_t i = 0; i < m_Built.size(); ++i)
         if (depth[i] > 0) order.push_back(i);
     std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return depth[a] < depth[b]; });
-    for (size_t i : order) m_World.Reparent(m_Built[i].go->transform(), m_Built[parentOf[i]].go->transform());
+    for (size_t i : order)
+        m_World.Reparent(m_Built[i].go->transform(), m_Built[parentOf[i]].go->transform());
 }
 
 void FileBuild::ReadFields() {

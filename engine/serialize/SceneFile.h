@@ -31,9 +31,9 @@ class Scene;
 class SceneFile {
 public:
     // Limits of one file (README "Reliability"); a file beyond one is refused with the limit named.
-    static constexpr size_t MAX_OBJECTS = 10000;     // object entries in a scene or template
-    static constexpr size_t MAX_COMPONENTS = 64;     // components on one object entry
-    static constexpr int MAX_DEPTH = 64;             // parents above an object within one file
+    static constexpr size_t MAX_OBJECTS = 10000;        // object entries in a scene or template
+    static constexpr size_t MAX_COMPONENTS = 64;        // components on one object entry
+    static constexpr int MAX_DEPTH = 64;                // parents above an object within one file
     static constexpr size_t MAX_TEXT_BYTES = 8u << 20;  // the JSON text of a scene, template or settings
 
     // Builds "Scenes/<name>.json" into `scene` (roots placed, not yet activated). On any error nothing

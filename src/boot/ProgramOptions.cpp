@@ -5,10 +5,10 @@
 #include <CLI/CLI.hpp>
 
 #include <charconv>
-#include <limits>
 #include <cmath>
 #include <filesystem>
 #include <iostream>
+#include <limits>
 #include <system_error>
 #include <type_traits>
 
@@ -23,11 +23,11 @@ CLI::Validator WholeNumber(T min, T max) {
             T value{};
             const char* end = input.data() + input.size();
             const auto result = std::from_chars(input.data(), end, value);
-            const bool ok = !input.empty() && input[0] != '+' && result.ec == std::errc() && result.ptr == end &&
-                            value >= min && value <= max;
+            const bool ok = !input.empty() && input[0] != '+' && result.ec == std::errc() &&
+                            result.ptr == end && value >= min && value <= max;
             if (ok) return {};
-            return "a whole number from " + std::to_string(min) + " to " + std::to_string(max) + ", got '" + input +
-                   "'";
+            return "a whole number from " + std::to_string(min) + " to " + std::to_string(max) + ", got '" +
+                   input + "'";
         },
         "whole number " + std::to_string(min) + ".." + std::to_string(max));
 }
@@ -40,7 +40,8 @@ int ProgramOptions::Parse(int argc, char** argv) {
     app.add_option("--frames", frames, "Quit after N frames")->check(WholeNumber<int64_t>(1, MAX_FRAMES));
     app.add_option("--seed", seed, "Seed of the random source, for reproducible runs")
         ->check(WholeNumber<uint64_t>(0, std::numeric_limits<uint64_t>::max()));
-    app.add_option("--fixed-dt", fixedDt, "Advance every frame by exactly SECONDS (default 1/60 when given alone)")
+    app.add_option("--fixed-dt", fixedDt,
+                   "Advance every frame by exactly SECONDS (default 1/60 when given alone)")
         ->expected(0, 1)
         ->default_str("0.0166667")
         ->check(CLI::Validator(
@@ -58,13 +59,14 @@ int ProgramOptions::Parse(int argc, char** argv) {
             [](std::string& input) -> std::string {
                 std::error_code ec;
                 if (std::filesystem::is_directory(input, ec)) return {};
-                return "an existing folder holding a whole resource store (see --export-store), got '" + input +
-                       "'";
+                return "an existing folder holding a whole resource store (see --export-store), got '" +
+                       input + "'";
             },
             "folder"));
-    app.add_option("--export-store", exportStore,
-                   "Write the whole built-in resource store (assets and generated textures, sounds and fonts) "
-                   "into the new or empty folder DIR and quit; DIR can then be given to --assets");
+    app.add_option(
+        "--export-store", exportStore,
+        "Write the whole built-in resource store (assets and generated textures, sounds and fonts) "
+        "into the new or empty folder DIR and quit; DIR can then be given to --assets");
     app.add_flag("--check-content", checkContent,
                  "Load every scene, template, settings asset and table, report every problem, exit 1 if any");
     auto* shot = app.add_option("--screenshot", screenshot,
@@ -79,7 +81,8 @@ int ProgramOptions::Parse(int argc, char** argv) {
     app.add_option("--autoplay", autoplayMode,
                    "A built-in player presses the buttons and steers; --autoplay=idle only presses the buttons")
         ->expected(0, 1);
-    app.add_option("--plays", plays, "Quit after N finished plays")->check(WholeNumber<int64_t>(1, MAX_PLAYS));
+    app.add_option("--plays", plays, "Quit after N finished plays")
+        ->check(WholeNumber<int64_t>(1, MAX_PLAYS));
     app.add_option("--stage", stage, "Start at stage N (as the debug menu's stage choice does)")
         ->check(WholeNumber<int>(1, DataTableLimits::MAX_STAGE_ID));
     app.add_flag("--summary", summary,

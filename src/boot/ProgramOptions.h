@@ -18,7 +18,7 @@ struct ProgramOptions {
     std::optional<float> fixedDt;
     std::string dataDir;
     std::string assetsDir;
-    std::string exportStore;         // --export-store DIR: write the whole built-in store into DIR and quit
+    std::string exportStore;  // --export-store DIR: write the whole built-in store into DIR and quit
     bool checkContent = false;
     std::string screenshot;          // --screenshot FILE: write a PNG of one frame and quit
     std::optional<int64_t> screenshotFrame;  // --screenshot-frame N: which frame (1 is the first);

@@ -170,7 +170,8 @@ int NewestBadCopy(const std::string& path, bool prune) {
         ::closedir(dir);
     }
     int newest = 0;
-    for (int n : numbers) newest = std::max(newest, n);
+    for (int n : numbers)
+        newest = std::max(newest, n);
     if (prune)
         for (int n : numbers)
             if (n <= newest - SaveDataManager::BAD_COPIES_KEPT) {
@@ -269,8 +270,8 @@ void SaveDataManager::LoadSaveData() {
     const std::string path = GetSavePath();
     RemoveLeftoverTemporaries(path);
     std::string text;
-    std::string problem;                 // the file cannot be used at all
-    std::vector<std::string> mended;     // the file was used, but parts of it were not
+    std::string problem;              // the file cannot be used at all
+    std::vector<std::string> mended;  // the file was used, but parts of it were not
     try {
         switch (ReadWholeFile(path, text, problem)) {
             case ReadResult::Missing:
@@ -307,7 +308,8 @@ void SaveDataManager::LoadSaveData() {
     } else if (!mended.empty()) {
         // The rest of the record stands; the file as it was is kept too, in case the lost part mattered.
         std::string list;
-        for (size_t i = 0; i < mended.size() && i < MAX_LISTED_PROBLEMS; ++i) list += (i ? "; " : "") + mended[i];
+        for (size_t i = 0; i < mended.size() && i < MAX_LISTED_PROBLEMS; ++i)
+            list += (i ? "; " : "") + mended[i];
         if (mended.size() > MAX_LISTED_PROBLEMS) list += "; and more";
         std::string bad;
         const bool kept = CopyAside(path, text, bad);

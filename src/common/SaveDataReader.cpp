@@ -20,12 +20,14 @@ void WholeNumberAsInteger(eng::Json& j) {
 // The record's own numbers: those of the top object and of each stage entry (never deeper; a file may
 // nest anything anywhere).
 void WholeNumbersAsIntegers(eng::Json& doc) {
-    for (auto& item : doc.items()) WholeNumberAsInteger(item.value());
+    for (auto& item : doc.items())
+        WholeNumberAsInteger(item.value());
     auto list = doc.find("stage_data");
     if (list == doc.end() || !list->is_array()) return;
     for (eng::Json& entry : *list)
         if (entry.is_object())
-            for (auto& item : entry.items()) WholeNumberAsInteger(item.value());
+            for (auto& item : entry.items())
+                WholeNumberAsInteger(item.value());
 }
 
 void NotNegative(int& value, const std::string& where, std::vector<std::string>& problems) {
@@ -100,8 +102,8 @@ bool SaveDataReader::Read(std::string_view text, SaveData& out, std::vector<std:
             continue;
         }
         SaveData::StageData& kept = merged[it->second];
-        problems.push_back(
-            fmt::format("{}: a second entry of stage {}, merged keeping the larger counts", where, e.stageId));
+        problems.push_back(fmt::format("{}: a second entry of stage {}, merged keeping the larger counts",
+                                       where, e.stageId));
         kept.clear_count = std::max(kept.clear_count, e.clear_count);
         kept.high_score = std::max(kept.high_score, e.high_score);
     }

@@ -102,8 +102,9 @@ int GameManager::Wait(GameState state, const char* what) {
     m_WaitFrames = frame == m_LastWaitFrame + 1 ? m_WaitFrames + 1 : 1;
     m_LastWaitFrame = frame;
     if (m_WaitFrames == WAIT_LIMIT_FRAMES)
-        eng::ContentFailure::Report(fmt::format("GameManager: {} has waited {} frames for {}; the content does not provide it",
-                                                StateName(state), WAIT_LIMIT_FRAMES, what));
+        eng::ContentFailure::Report(
+            fmt::format("GameManager: {} has waited {} frames for {}; the content does not provide it",
+                        StateName(state), WAIT_LIMIT_FRAMES, what));
     return S(state);
 }
 
@@ -184,15 +185,17 @@ int GameManager::StageCreate() {
     // Both tables are loaded by now (the states before wait for them): a stage missing from either one
     // will never come, so it ends the run as a content fault instead of a wait.
     if (!stages->TryGetDataListFromStageId(stageId, rows)) {
-        if (!m_StageContentFailed) eng::ContentFailure::Report(fmt::format(
-            "Stage {} has no rows in the stage table \"DataTable/StageDataTable\" (it runs 1 to {})", stageId,
-            stages->MaxStageId()));
+        if (!m_StageContentFailed)
+            eng::ContentFailure::Report(fmt::format(
+                "Stage {} has no rows in the stage table \"DataTable/StageDataTable\" (it runs 1 to {})",
+                stageId, stages->MaxStageId()));
         m_StageContentFailed = true;
         return S(GameState::StageCreate);
     }
     if (!settingsTable->TryGetFirstDataFromStageId(stageId, settings)) {
-        if (!m_StageContentFailed) eng::ContentFailure::Report(fmt::format(
-            "Stage {} has no settings row in \"DataTable/StageSettingsDataTable\"", stageId));
+        if (!m_StageContentFailed)
+            eng::ContentFailure::Report(
+                fmt::format("Stage {} has no settings row in \"DataTable/StageSettingsDataTable\"", stageId));
         m_StageContentFailed = true;
         return S(GameState::StageCreate);
     }

@@ -130,13 +130,14 @@ void DataTableContentCheck::Check(eng::ContentReport& report) {
             if (rowsOf[at] == 0) {
                 // A gap is reported once, however many ids it spans.
                 int last = id;
-                while (last + 1 <= maxStage && rowsOf[static_cast<size_t>(last) + 1] == 0) ++last;
-                const std::string rest =
-                    last == id ? std::string()
-                    : last == id + 1 ? fmt::format(", nor has stage {}", last)
-                                     : fmt::format(", nor have stages {} to {}", id + 1, last);
-                report.problems.push_back(fmt::format("{}: stage {} has no rows{} (stages run 1 to {})", stageFile,
-                                                      id, rest, maxStage));
+                while (last + 1 <= maxStage && rowsOf[static_cast<size_t>(last) + 1] == 0)
+                    ++last;
+                const std::string rest = last == id ? std::string()
+                                         : last == id + 1
+                                             ? fmt::format(", nor has stage {}", last)
+                                             : fmt::format(", nor have stages {} to {}", id + 1, last);
+                report.problems.push_back(fmt::format("{}: stage {} has no rows{} (stages run 1 to {})",
+                                                      stageFile, id, rest, maxStage));
                 id = last;
                 continue;
             }

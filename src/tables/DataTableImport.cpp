@@ -42,8 +42,9 @@ eng::Coroutine DataTableImport::LoadTableData(Table table) {
     auto text = std::dynamic_pointer_cast<eng::TextAsset>(request->asset());
     if (!text) {
         const std::string& why = request->error();
-        eng::ContentFailure::Report(fmt::format("Data table \"{}\" could not be loaded: {}", path,
-                                                why.empty() ? std::string("the asset is not a text asset") : why));
+        eng::ContentFailure::Report(
+            fmt::format("Data table \"{}\" could not be loaded: {}", path,
+                        why.empty() ? std::string("the asset is not a text asset") : why));
         co_return;
     }
     m_LoadJsonData[slot] = text->text();
@@ -51,7 +52,8 @@ eng::Coroutine DataTableImport::LoadTableData(Table table) {
 }
 
 std::string DataTableImport::TooLargeText(size_t bytes) {
-    return fmt::format("the file is {} bytes, more than the limit of {}", bytes, DataTableLimits::MAX_TABLE_BYTES);
+    return fmt::format("the file is {} bytes, more than the limit of {}", bytes,
+                       DataTableLimits::MAX_TABLE_BYTES);
 }
 
 void DataTableImport::ReportParseError(Table table, const std::string& reason) {
@@ -62,6 +64,6 @@ void DataTableImport::ReportParseError(Table table, const std::string& reason) {
         why.erase(at, placeholder.size());
     const std::string path = GetResourcePath(table);
     const std::string file = eng::Resources::store().ResolveFile(path, eng::TextAsset::StaticType());
-    eng::ContentFailure::Report(
-        fmt::format("Data table \"{}\" ({}) is not a valid table: {}", path, file.empty() ? path : file, why));
+    eng::ContentFailure::Report(fmt::format("Data table \"{}\" ({}) is not a valid table: {}", path,
+                                            file.empty() ? path : file, why));
 }

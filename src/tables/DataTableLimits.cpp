@@ -15,10 +15,13 @@ const bool s_Registered = [] {
     // Ids below 1 are reported by the checks of the tables themselves, in the tables' own words.
     FieldLimits::Register("StageDataTable::Data", "StageId", lowest, DataTableLimits::MAX_STAGE_ID);
     FieldLimits::Register("StageSettingsDataTable::Data", "StageId", lowest, DataTableLimits::MAX_STAGE_ID);
-    FieldLimits::Register("StageDataTable::Data", "Timing", -DataTableLimits::MAX_TIMING, DataTableLimits::MAX_TIMING);
-    FieldLimits::Register("StageDataTable::Data", "PosX", -DataTableLimits::MAX_POS_X, DataTableLimits::MAX_POS_X);
+    FieldLimits::Register("StageDataTable::Data", "Timing", -DataTableLimits::MAX_TIMING,
+                          DataTableLimits::MAX_TIMING);
+    FieldLimits::Register("StageDataTable::Data", "PosX", -DataTableLimits::MAX_POS_X,
+                          DataTableLimits::MAX_POS_X);
     for (const char* value : {"Value1", "Value2", "Value3"})
-        FieldLimits::Register("StageDataTable::Data", value, -DataTableLimits::MAX_VALUE, DataTableLimits::MAX_VALUE);
+        FieldLimits::Register("StageDataTable::Data", value, -DataTableLimits::MAX_VALUE,
+                              DataTableLimits::MAX_VALUE);
     return true;
 }();
 

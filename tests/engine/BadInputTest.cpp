@@ -174,7 +174,8 @@ TEST_F(BadContentTest, BrokenSettingsAreRefusedWithTheFileAndTheField) {
         {R"({"type": "TestSettings", "m_Speed": "fast"})", "/m_Speed: expected a number, got a string"},
         {R"({"type": "TestSettings", "m_Speed": 3.5e38})", "/m_Speed: 3.5e+38 is above the limit of 10000"},
         {R"({"type": "TestSettings", "m_Speed": 1e30})", "/m_Speed: 1e+30 is above the limit of 10000"},
-        {R"({"type": "TestSettings", "m_Speed": -2147483648})", "/m_Speed: -2147483648 is below the limit of -10000"},
+        {R"({"type": "TestSettings", "m_Speed": -2147483648})",
+         "/m_Speed: -2147483648 is below the limit of -10000"},
         {R"({"type": "TestSettings", "m_Lanes": 1.5})", "/m_Lanes: expected an integer, got a fractional"},
         {R"({"type": "TestSettings", "m_Lanes": 1e400})", "Bad.json: invalid JSON at byte"},
         {R"({"type": "TestSettings", "m_Unknown": 1})", "/m_Unknown: unknown field of TestSettings"},
@@ -243,10 +244,12 @@ TEST_F(BadContentTest, SymbolicLinksInsideTheStoreAreNotFollowedOutOfIt) {
     Boot(test::HeadlessConfig({store}));
 
     ASSERT_TRUE(eng::Resources::Load<eng::TextAsset>("Data/Plain")) << "the store itself reads";
-    for (auto [path, link] : {std::pair{"Data/Link", "'Data/Link.txt'"}, std::pair{"Outside/secret", "'Outside'"}}) {
+    for (auto [path, link] :
+         {std::pair{"Data/Link", "'Data/Link.txt'"}, std::pair{"Outside/secret", "'Outside'"}}) {
         std::string error;
         EXPECT_EQ(eng::Resources::LoadAsset(path, eng::TextAsset::StaticType(), &error), nullptr) << path;
-        EXPECT_THAT(error, HasSubstr(std::string(link) + " is a symbolic link; links in the resource store are refused"))
+        EXPECT_THAT(error, HasSubstr(std::string(link) +
+                                     " is a symbolic link; links in the resource store are refused"))
             << "said as a link, not as a missing file";
     }
     std::string error;

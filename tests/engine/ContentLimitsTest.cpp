@@ -28,7 +28,8 @@ std::string Chain(int count, bool reversed, const std::string& extra = "") {
                                       i > 1 ? fmt::format(R"(, "parent": {})", i - 1) : "", extra));
     if (reversed) std::reverse(entries.begin(), entries.end());
     std::string text = R"({"objects": [)";
-    for (size_t i = 0; i < entries.size(); ++i) text += (i ? "," : "") + entries[i];
+    for (size_t i = 0; i < entries.size(); ++i)
+        text += (i ? "," : "") + entries[i];
     return text + "]}";
 }
 
@@ -45,7 +46,8 @@ protected:
 
 TEST_F(ContentLimitsTest, EverySizeBeyondItsLimitIsRefusedWithTheFieldAndTheLimit) {
     std::string manyObjects = R"({"objects": [{"id": 1})";
-    for (size_t i = 2; i <= eng::SceneFile::MAX_OBJECTS + 1; ++i) manyObjects += fmt::format(R"(,{{"parent": 1}})");
+    for (size_t i = 2; i <= eng::SceneFile::MAX_OBJECTS + 1; ++i)
+        manyObjects += fmt::format(R"(,{{"parent": 1}})");
     manyObjects += "]}";
     std::string manyComponents = R"({"objects": [{"components": [)";
     for (size_t i = 0; i <= eng::SceneFile::MAX_COMPONENTS; ++i)
@@ -58,11 +60,13 @@ TEST_F(ContentLimitsTest, EverySizeBeyondItsLimitIsRefusedWithTheFieldAndTheLimi
     } cases[] = {
         {"two billion particles",
          R"({"objects": [{"components": [{"type": "ParticleSystem", "m_Main": {"maxParticles": 2000000000}}]}]})",
-         "Prefabs/Test.json: object 'GameObject': /objects/0/components/0/m_Main/maxParticles: 2000000000 is above the limit of 100000"},
+         "Prefabs/Test.json: object 'GameObject': /objects/0/components/0/m_Main/maxParticles: 2000000000 is "
+         "above the limit of 100000"},
         {"a burst of the largest int",
          R"({"objects": [{"components": [{"type": "ParticleSystem", "m_Emission": {"bursts": [{"count": 2147483647}]}}]}]})",
          "/m_Emission/bursts/0/count: 2147483647 is above the limit of 100000"},
-        {"more objects than a file may hold", manyObjects, "/objects: 10001 objects are more than the limit of 10000"},
+        {"more objects than a file may hold", manyObjects,
+         "/objects: 10001 objects are more than the limit of 10000"},
         {"more components than an object may hold", manyComponents,
          "/objects/0/components: 65 components are more than the limit of 64"},
         {"a hierarchy deeper than the limit", Chain(eng::SceneFile::MAX_DEPTH + 2, false),
@@ -74,7 +78,8 @@ TEST_F(ContentLimitsTest, EverySizeBeyondItsLimitIsRefusedWithTheFieldAndTheLimi
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::vector<std::string> errors = TemplateErrors(c.text);
-        EXPECT_THAT(errors, testing::Contains(HasSubstr(c.message))) << testing::PrintToString(errors).substr(0, 2000);
+        EXPECT_THAT(errors, testing::Contains(HasSubstr(c.message)))
+            << testing::PrintToString(errors).substr(0, 2000);
         EXPECT_LE(errors.size(), 2u) << "one message, not one per item";
     }
 }
@@ -100,8 +105,8 @@ TEST_F(ContentLimitsTest, AHierarchyIsBuiltTheSameInAnyOrderAndLoopsAreFound) {
     for (bool reversed : {false, true}) {
         SCOPED_TRACE(reversed ? "leaf first" : "root first");
         std::vector<std::string> errors;
-        eng::GameObject* root =
-            eng::SceneFile::BuildTemplate(Chain(eng::SceneFile::MAX_DEPTH + 1, reversed), "Prefabs/Chain.json", errors);
+        eng::GameObject* root = eng::SceneFile::BuildTemplate(Chain(eng::SceneFile::MAX_DEPTH + 1, reversed),
+                                                              "Prefabs/Chain.json", errors);
         ASSERT_NE(root, nullptr) << testing::PrintToString(errors);
         EXPECT_EQ(root->name(), "N1");
         int depth = 0;

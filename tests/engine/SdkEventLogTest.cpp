@@ -20,9 +20,9 @@
 #include <vector>
 
 namespace fs = std::filesystem;
+using eng::sdk::SdkEventLog;
 using test::ReadText;
 using test::WriteText;
-using eng::sdk::SdkEventLog;
 
 namespace {
 
@@ -93,7 +93,8 @@ TEST_F(SdkEventLogTest, ALineTornByAnEarlierRunIsEndedBeforeTheNextLine) {
     ASSERT_EQ(text.back(), '\n');
     std::istringstream in(text);
     std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
     ASSERT_EQ(lines.size(), 3u) << text;
     EXPECT_EQ(lines[0], whole);
     EXPECT_EQ(lines[1], R"({"t":0.5,"frame":3,"sdk":"pub)") << "the torn line stays, on its own";

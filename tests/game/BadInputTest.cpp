@@ -88,7 +88,8 @@ TEST_F(BadSaveTest, HugeDeepAndNonTextFilesAreKeptAsideWithOneShortWarning) {
         const char* reason;
         bool partly = false;  // a record with unusable parts: the rest is used, a copy is kept aside
     } cases[] = {
-        {"a huge array of the wrong kind", manyWrong, "/stage_data/0: expected an object, got an integer", true},
+        {"a huge array of the wrong kind", manyWrong, "/stage_data/0: expected an object, got an integer",
+         true},
         {"nesting deeper than any stack",
          R"({"stage_data":)" + std::string(500000, '[') + std::string(500000, ']') + "}",
          "/stage_data/0: expected an object, got an array", true},
@@ -309,7 +310,8 @@ TEST_F(BadTableTest, AMalformedStageTableIsOneErrorNamingTheFileAndTheFieldAndNe
         {R"({"Elements": [5]})", "/Elements/0: expected an object, got an integer"},
         {R"({"Elements": [{"StageId": "1"}]})", "/Elements/0/StageId: expected an integer, got a string"},
         {R"({"Elements": [{"StageId": 1.5}]})", "/Elements/0/StageId: expected an integer, got a fractional"},
-        {R"({"Elements": [{"StageId": 1}, {"Timing": 1e39}]})", "/Elements/1/Timing: 1e+39 is above the limit of 3600"},
+        {R"({"Elements": [{"StageId": 1}, {"Timing": 1e39}]})",
+         "/Elements/1/Timing: 1e+39 is above the limit of 3600"},
         {R"({"Elements": [{"PosX": true}]})", "/Elements/0/PosX: expected a number, got a boolean"},
     };
     for (const Case& c : cases) {
@@ -344,13 +346,14 @@ TEST_F(BadTableTest, TheContentCheckRefusesExtremeNumbersAtTheirLimitAndNamesBad
         {"StageId": 2147483647, "ObjectType": 2, "Timing": 8}]})");
     eng::ContentReport report;
     DataTableContentCheck::Check(report);
-    ASSERT_EQ(report.problems.size(), 1u) << "the table is refused as a whole: "
-                                          << testing::PrintToString(report.problems);
-    for (const char* expected : {"DataTable/StageDataTable.json: ", "/Elements/1/Value2: 3000000000.0 is above the limit of 10000",
-                                 "/Elements/2/Value2: -3e+38 is below the limit of -10000",
-                                 "/Elements/3/Value1: -1e+30 is below the limit of -10000",
-                                 "/Elements/4/Value1: 3.4e+38 is above the limit of 10000",
-                                 "/Elements/5/StageId: 2147483647 is above the limit of 999"})
+    ASSERT_EQ(report.problems.size(), 1u)
+        << "the table is refused as a whole: " << testing::PrintToString(report.problems);
+    for (const char* expected :
+         {"DataTable/StageDataTable.json: ", "/Elements/1/Value2: 3000000000.0 is above the limit of 10000",
+          "/Elements/2/Value2: -3e+38 is below the limit of -10000",
+          "/Elements/3/Value1: -1e+30 is below the limit of -10000",
+          "/Elements/4/Value1: 3.4e+38 is above the limit of 10000",
+          "/Elements/5/StageId: 2147483647 is above the limit of 999"})
         EXPECT_THAT(report.problems[0], HasSubstr(expected));
 
     BootWithStageTable(R"({"Elements": [
@@ -384,9 +387,12 @@ TEST_F(BadTableTest, AGapInTheStageIdsIsReportedOncePerGap) {
     eng::ContentReport report;
     DataTableContentCheck::Check(report);
     using testing::Contains;
-    EXPECT_THAT(report.problems, Contains(HasSubstr("StageDataTable.json: stage 2 has no rows (stages run 1 to 999)")));
     EXPECT_THAT(report.problems,
-                Contains(HasSubstr("StageDataTable.json: stage 4 has no rows, nor have stages 5 to 998 (stages run 1 to 999)")));
+                Contains(HasSubstr("StageDataTable.json: stage 2 has no rows (stages run 1 to 999)")));
+    EXPECT_THAT(
+        report.problems,
+        Contains(HasSubstr(
+            "StageDataTable.json: stage 4 has no rows, nor have stages 5 to 998 (stages run 1 to 999)")));
     EXPECT_EQ(std::count_if(report.problems.begin(), report.problems.end(),
                             [](const std::string& p) { return p.find("has no rows") != std::string::npos; }),
               2)
@@ -396,7 +402,8 @@ TEST_F(BadTableTest, AGapInTheStageIdsIsReportedOncePerGap) {
 // A table longer than its row limit is refused before any row is used.
 TEST_F(BadTableTest, MoreRowsThanTheLimitAreRefused) {
     std::string rows = R"({"Elements": [)";
-    for (int i = 0; i <= DataTableLimits::MAX_STAGE_ROWS; ++i) rows += std::string(i ? "," : "") + "{}";
+    for (int i = 0; i <= DataTableLimits::MAX_STAGE_ROWS; ++i)
+        rows += std::string(i ? "," : "") + "{}";
     rows += "]}";
     BootWithStageTable(rows);
     eng::ContentReport report;
@@ -460,12 +467,15 @@ TEST_F(ExtremeRowsTest, TheLargestValuesATableCanHoldBuildAndRunWithoutACrash) {
 // ---------------------------------------------------------------------------------------------------
 // Inputs the fuzzers once failed on
 
+// The inputs a fuzz target once failed on, and its seeds (fuzz/seeds/<target>: extreme numbers).
 std::vector<fs::path> FuzzFixtures(const std::string& target) {
     std::vector<fs::path> files;
-    const fs::path dir = fs::path(test::FixturesDir()) / "fuzz" / target;
-    if (fs::is_directory(dir))
-        for (const fs::directory_entry& e : fs::directory_iterator(dir))
-            if (e.is_regular_file() && e.path().filename() != "README.md") files.push_back(e.path());
+    const fs::path fixtures = test::FixturesDir();
+    for (const fs::path& dir :
+         {fixtures / "fuzz" / target, fixtures.parent_path().parent_path() / "fuzz" / "seeds" / target})
+        if (fs::is_directory(dir))
+            for (const fs::directory_entry& e : fs::directory_iterator(dir))
+                if (e.is_regular_file() && e.path().filename() != "README.md") files.push_back(e.path());
     std::sort(files.begin(), files.end());
     return files;
 }
@@ -485,6 +495,20 @@ TEST_F(BadTableTest, EveryInputTheTableLoaderFuzzerFailedOnNowLoads) {
         SCOPED_TRACE(file.filename().string());
         eng::Log::Capture quiet;
         EXPECT_NO_THROW(FuzzInputs::LoadTables(ReadText(file.string()), store));
+    }
+}
+
+TEST_F(BadTableTest, EveryInputOfTheContentCheckerFuzzerIsCheckedWithEveryRefusalReported) {
+    store = test::TempDir("-store");
+    std::vector<std::string> mounts = eng::Resources::DefaultMounts();
+    mounts.insert(mounts.begin(), store);
+    Boot(test::HeadlessConfig(mounts));
+    const std::vector<fs::path> inputs = FuzzFixtures("content_checker");
+    EXPECT_GE(inputs.size(), 3u);
+    for (const fs::path& file : inputs) {
+        SCOPED_TRACE(file.filename().string());
+        eng::Log::Capture quiet;
+        EXPECT_NO_THROW(FuzzInputs::CheckStore(ReadText(file.string()), store));
     }
 }
 

@@ -31,7 +31,8 @@ namespace {
 class ProgramRun {
 public:
     // Starts the program with `args`; standard output goes to a file unless `out` is a descriptor.
-    ProgramRun(const std::vector<std::string>& args, const std::string& dir, int out = -1) : m_Err(dir + "/stderr.txt") {
+    ProgramRun(const std::vector<std::string>& args, const std::string& dir, int out = -1)
+        : m_Err(dir + "/stderr.txt") {
         const std::string outPath = dir + "/stdout.txt";
         m_Pid = ::fork();
         if (m_Pid == 0) {
@@ -40,7 +41,8 @@ public:
             ::dup2(o, 1);
             ::dup2(e, 2);
             std::vector<char*> argv{const_cast<char*>(MR_PROGRAM)};
-            for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+            for (const std::string& a : args)
+                argv.push_back(const_cast<char*>(a.c_str()));
             argv.push_back(nullptr);
             ::execv(MR_PROGRAM, argv.data());
             ::_exit(127);
@@ -72,12 +74,14 @@ private:
 
 // Waits until `path` exists (the run has started and written its first event), at most 30 s.
 bool WaitFor(const std::string& path) {
-    for (int i = 0; i < 1500 && !fs::exists(path); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    for (int i = 0; i < 1500 && !fs::exists(path); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
     return fs::exists(path);
 }
 
 std::vector<std::string> Play(const std::string& dataDir, std::vector<std::string> more = {}) {
-    std::vector<std::string> args{"--headless", "--fixed-dt", "--seed", "1", "--autoplay", "--data-dir", dataDir};
+    std::vector<std::string> args{"--headless", "--fixed-dt", "--seed", "1",
+                                  "--autoplay", "--data-dir", dataDir};
     args.insert(args.end(), more.begin(), more.end());
     return args;
 }
@@ -94,13 +98,15 @@ TEST(ProgramFaultTest, ASecondCopyOnTheSameDataFolderSaysSoAndExits1) {
     const int status = second.Wait();
     EXPECT_FALSE(second.hung);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
-    EXPECT_THAT(second.Errors(), HasSubstr("another copy of the game is running on the data folder '" + data + "'"));
+    EXPECT_THAT(second.Errors(),
+                HasSubstr("another copy of the game is running on the data folder '" + data + "'"));
 
     first.Signal(SIGTERM);
     first.Wait();
     ProgramRun third(Play(data, {"--frames", "50"}), dir + "/second");
     const int after = third.Wait();
-    EXPECT_TRUE(WIFEXITED(after) && WEXITSTATUS(after) == 0) << "the folder is free again: " << third.Errors();
+    EXPECT_TRUE(WIFEXITED(after) && WEXITSTATUS(after) == 0)
+        << "the folder is free again: " << third.Errors();
 }
 
 // A stop signal mid-play: the frame finishes, the run says why and ends by that signal, the save whole.
@@ -119,7 +125,8 @@ TEST(ProgramFaultTest, AStopSignalMidPlayEndsTheRunCleanlyWithTheSignalsStatus) 
         EXPECT_THAT(run.Errors(), HasSubstr("monster-rush: stopped by " + name));
         EXPECT_TRUE(nlohmann::json::accept(ReadText(data + "/savedata.json"))) << "the save is whole";
         std::istringstream events(ReadText(data + "/events.jsonl"));
-        for (std::string line; std::getline(events, line);) EXPECT_TRUE(nlohmann::json::accept(line)) << line;
+        for (std::string line; std::getline(events, line);)
+            EXPECT_TRUE(nlohmann::json::accept(line)) << line;
     }
 }
 
@@ -154,7 +161,9 @@ protected:
         return copy;
     }
     static nlohmann::json ReadJson(const std::string& path) { return nlohmann::json::parse(ReadText(path)); }
-    static void WriteJson(const std::string& path, const nlohmann::json& j) { std::ofstream(path) << j.dump(); }
+    static void WriteJson(const std::string& path, const nlohmann::json& j) {
+        std::ofstream(path) << j.dump();
+    }
     static inline std::string s_Store;
 };
 
@@ -167,15 +176,19 @@ TEST_F(DamagedStoreTest, EveryDamagedStoreEndsThePlayWithExit1AndTheReason) {
         std::vector<std::string> more;
         const char* message;
     } cases[] = {
-        {"a settings table cut short", [&](const std::string& s) { std::ofstream(s + settings) << R"({"Elements": [)"; },
-         {}, "Data table \"DataTable/StageSettingsDataTable\" (DataTable/StageSettingsDataTable.json) is not a valid table"},
+        {"a settings table cut short",
+         [&](const std::string& s) { std::ofstream(s + settings) << R"({"Elements": [)"; },
+         {},
+         "Data table \"DataTable/StageSettingsDataTable\" (DataTable/StageSettingsDataTable.json) is not a "
+         "valid table"},
         {"a stage id of the largest int",
          [&](const std::string& s) {
              auto j = ReadJson(s + stages);
              j["Elements"][5]["StageId"] = 2147483647;
              WriteJson(s + stages, j);
          },
-         {}, "/Elements/5/StageId: 2147483647 is above the limit of 999"},
+         {},
+         "/Elements/5/StageId: 2147483647 is above the limit of 999"},
         {"a stage with no rows (a gap in the ids)",
          [&](const std::string& s) {
              auto j = ReadJson(s + stages);
@@ -183,7 +196,8 @@ TEST_F(DamagedStoreTest, EveryDamagedStoreEndsThePlayWithExit1AndTheReason) {
                  if (row["StageId"] == 2) row["StageId"] = 1000 - 1;
              WriteJson(s + stages, j);
          },
-         {"--stage", "2"}, "Stage 2 has no rows in the stage table"},
+         {"--stage", "2"},
+         "Stage 2 has no rows in the stage table"},
         {"a stage without a settings row",
          [&](const std::string& s) {
              auto j = ReadJson(s + settings);
@@ -193,20 +207,25 @@ TEST_F(DamagedStoreTest, EveryDamagedStoreEndsThePlayWithExit1AndTheReason) {
              j["Elements"] = kept;
              WriteJson(s + settings, j);
          },
-         {"--stage", "1"}, "Stage 1 has no settings row"},
+         {"--stage", "1"},
+         "Stage 1 has no settings row"},
         {"a table of more rows than the limit",
          [&](const std::string& s) {
              auto j = ReadJson(s + stages);
-             while (j["Elements"].size() <= 20000) j["Elements"].push_back(j["Elements"][0]);
+             while (j["Elements"].size() <= 20000)
+                 j["Elements"].push_back(j["Elements"][0]);
              WriteJson(s + stages, j);
          },
-         {}, "items are more than the limit of 20000"},
+         {},
+         "items are more than the limit of 20000"},
         {"no generated textures, sounds and fonts",
          [&](const std::string& s) {
              fs::remove_all(s + "/Sounds");
              fs::remove_all(s + "/Fonts");
          },
-         {}, "lacks the generated Sounds and Fonts (made by the build); make a whole store with 'monster-rush --export-store DIR'"},
+         {},
+         "lacks the generated Sounds and Fonts (made by the build); make a whole store with 'monster-rush "
+         "--export-store DIR'"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

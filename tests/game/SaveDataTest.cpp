@@ -16,8 +16,8 @@
 
 #include <csignal>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -213,8 +213,8 @@ TEST_F(SaveDataManagerTest, AnEmptyFileGivesAFreshRecord) {
 // Every unusable file: a fresh record, a warning naming the file, and the file kept aside byte for byte
 // until the next save writes the fresh record in its place.
 TEST_F(SaveDataManagerTest, UnusableFilesAreKeptAsideAndAFreshRecordStarts) {
-    const char* fixtures[] = {"truncated.json",     "not_json.txt", "array_at_top.json",
-                              "trailing_text.json", "zero_bytes.bin"};
+    const char* fixtures[] = {"truncated.json", "not_json.txt", "array_at_top.json", "trailing_text.json",
+                              "zero_bytes.bin"};
     for (const char* name : fixtures) {
         SCOPED_TRACE(name);
         fs::remove(BadPath());
@@ -273,7 +273,8 @@ TEST_F(SaveDataManagerTest, AFailedWriteKeepsThePreviousFileAndIsReportedOnce) {
     EXPECT_TRUE(m->IsLastSaveFailed());
     EXPECT_EQ(cap.Count(eng::LogLevel::Error), 1) << "one failure, one message, no retry: " << cap.Dump();
     EXPECT_TRUE(cap.Contains(eng::LogLevel::Error, SavePath())) << cap.Dump();
-    EXPECT_TRUE(cap.Contains(eng::LogLevel::Error, "File too large")) << "the system's reason: " << cap.Dump();
+    EXPECT_TRUE(cap.Contains(eng::LogLevel::Error, "File too large"))
+        << "the system's reason: " << cap.Dump();
     EXPECT_EQ(ReadText(SavePath()), previous) << "the previous progress is intact";
     EXPECT_EQ(Temporaries(), 0) << "the temporary file is removed";
 
@@ -360,7 +361,6 @@ TEST_F(SaveDataManagerTest, DeletingRemovesTheFileAndAMissingFileIsFine) {
     EXPECT_TRUE(m->IsNewData());
 }
 
-
 // ---------------------------------------------------------------------------------------------------
 // Hostile and partly wrong files
 
@@ -404,7 +404,8 @@ TEST_F(SaveDataManagerTest, APartlyWrongRecordKeepsItsReadableFieldsAndIsCopiedA
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        for (const auto& e : fs::directory_iterator(Dir())) fs::remove_all(e.path());
+        for (const auto& e : fs::directory_iterator(Dir()))
+            fs::remove_all(e.path());
         WriteText(SavePath(), c.text);
         eng::Log::Capture cap;
         SaveDataManager* m = NewManager();
@@ -446,7 +447,8 @@ TEST_F(SaveDataManagerTest, EveryUnusableFileIsKeptUnderANewNameAndNoneIsOverwri
     for (int i = 0; i < files; ++i) {
         const std::string name = BadPath() + "." + std::to_string(i + 2);
         if (i < files - SaveDataManager::BAD_COPIES_KEPT)
-            EXPECT_FALSE(fs::exists(name)) << name << ": beyond the newest " << SaveDataManager::BAD_COPIES_KEPT;
+            EXPECT_FALSE(fs::exists(name))
+                << name << ": beyond the newest " << SaveDataManager::BAD_COPIES_KEPT;
         else
             EXPECT_EQ(ReadText(name), "broken record number " + std::to_string(i)) << name;
     }
@@ -470,7 +472,8 @@ TEST_F(SaveDataManagerTest, AFifoOrALinkInPlaceOfTheSaveFileIsMovedAsideUnread) 
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        for (const auto& e : fs::directory_iterator(Dir())) fs::remove_all(e.path());
+        for (const auto& e : fs::directory_iterator(Dir()))
+            fs::remove_all(e.path());
         WriteText(victim, Fixture("valid.json"));
         c.make();
         eng::Log::Capture cap;
@@ -494,7 +497,8 @@ TEST_F(SaveDataManagerTest, LinksPlantedAsTemporaryFilesAreNeverWrittenThrough) 
     m->LoadSaveData();
     fs::create_symlink(victim, TempPath());
     for (int serial = 1; serial <= 4; ++serial)
-        fs::create_symlink(victim, TempPath() + "." + std::to_string(::getpid()) + "." + std::to_string(serial));
+        fs::create_symlink(victim,
+                           TempPath() + "." + std::to_string(::getpid()) + "." + std::to_string(serial));
     m->SaveData().WriteStageClear(1, 3, 0);
     EXPECT_TRUE(m->SaveCurrentProgress());
     EXPECT_EQ(ReadText(victim), "someone else's file");
@@ -513,7 +517,8 @@ TEST_F(SaveDataManagerTest, TwoProcessesSavingAtOnceNeverLeaveAMixedRecord) {
     const bool inChild = child == 0;
     // Records of different lengths, so a mix of the two shows as broken JSON or a foreign count.
     m->SaveData() = SaveData{};
-    for (int i = 0; i < (inChild ? 40 : 3); ++i) m->SaveData().WriteStageClear(i + 1, 99, i);
+    for (int i = 0; i < (inChild ? 40 : 3); ++i)
+        m->SaveData().WriteStageClear(i + 1, 99, i);
     int failed = 0, mixed = 0;
     for (int i = 0; i < kSaves; ++i) {
         if (!m->SaveCurrentProgress()) ++failed;
