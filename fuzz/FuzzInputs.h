@@ -213,6 +213,8 @@ public:
             readable[2] = TryRead(parts[2], rows);
         }
         const eng::ContentReport report = eng::ContentCheck::Run();
+        // The fonts and textures the check loaded go now, while their libraries are up (not at exit).
+        eng::Resources::store().ClearCache();
         for (size_t i = 0; i < parts.size(); ++i) {
             const std::string file = DataTableImport::GetResourcePath(order[i]) + ".json: ";
             bool reported = false;
