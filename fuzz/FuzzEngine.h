@@ -4,6 +4,7 @@
 // console (bad input is logged on every run).
 #include "engine/app/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/resources/Resources.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -14,10 +15,17 @@
 
 class FuzzEngine {
 public:
+    // Which store the engine reads: the game's built-in one, the scratch folder alone, or the scratch
+    // folder over the built-in store (its files hide the built-in ones of the same name).
+    enum class Store { BuiltIn, Scratch, ScratchOverBuiltIn };
+
     // Starts the engine once per process. `mountScratch`: the scratch folder is the store (tables written
     // per input); otherwise the game's built-in store.
     static FuzzEngine& Start(const char* target, bool mountScratch) {
-        static FuzzEngine instance(target, mountScratch);
+        return Start(target, mountScratch ? Store::Scratch : Store::BuiltIn);
+    }
+    static FuzzEngine& Start(const char* target, Store store) {
+        static FuzzEngine instance(target, store);
         return instance;
     }
 
@@ -35,7 +43,7 @@ public:
     }
 
 private:
-    FuzzEngine(const char* target, bool mountScratch) {
+    FuzzEngine(const char* target, Store store) {
         // In memory where there is such a folder: every save is flushed to the disk, which would otherwise
         // bound the run to the disk's speed.
         std::error_code ec;
@@ -59,7 +67,11 @@ private:
         config.seed = 1;
         config.fixedFrameTime = 1.0f / 60.0f;
         config.dataDir = m_DataDir;
-        if (mountScratch) config.assetDirs = {m_ScratchDir};
+        if (store == Store::Scratch) config.assetDirs = {m_ScratchDir};
+        if (store == Store::ScratchOverBuiltIn) {
+            config.assetDirs = eng::Resources::DefaultMounts();
+            config.assetDirs.insert(config.assetDirs.begin(), m_ScratchDir);
+        }
         m_Engine = std::make_unique<eng::Engine>(config);
         if (!m_Engine->Start()) std::abort();
     }

@@ -1,15 +1,18 @@
 // monster-rush: the game's program. Opens a portrait window and plays, or runs headless for tests and
 // smoke runs (see README for the command line).
 #include "engine/app/Engine.h"
+#include "engine/core/ContentFailure.h"
 #include "engine/core/Log.h"
 #include "engine/platform/FrameLoop.h"
 #include "engine/platform/HugePages.h"
 #include "engine/platform/Screen.h"
+#include "engine/platform/StopSignals.h"
 #include "engine/platform/Window.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Screenshot.h"
 #include "engine/serialize/ContentCheck.h"
 #include "src/boot/Autoplay.h"
+#include "src/boot/DataFolderLock.h"
 #include "src/boot/DemoReport.h"
 #include "src/boot/PlaySession.h"
 #include "src/boot/ProgramOptions.h"
@@ -18,6 +21,7 @@
 #include "src/boot/ReplayRecorder.h"
 #include "src/boot/ScratchFolder.h"
 #include "src/boot/StagePlaytest.h"
+#include "src/boot/StoreExport.h"
 #include "src/debug/DebugAccess.h"
 #ifdef __EMSCRIPTEN__
 #include "engine/platform/web/WebMainLoop.h"
@@ -224,7 +228,19 @@ int Play(const ProgramOptions& commandLine, eng::EngineConfig config, eng::Windo
     if (!PlanRun(commandLine, config, plan)) return 1;
     const ProgramOptions& options = plan.options;
     config.headless = !window;
+    // The lock outlives the engine, which may still write the save as it shuts down.
+    DataFolderLock folderLock;
     eng::Engine engine(config);
+    if (std::string error; !folderLock.Acquire(engine.persistentDataPath, error)) {
+        std::fprintf(stderr, "monster-rush: %s\n", error.c_str());
+        return 1;
+    }
+    eng::StopSignals::Install();
+    // A fault in the content that stops the game ends the run (with a message in a window).
+    eng::ContentFailure::SetHandler([&engine, window](const std::string& message) {
+        if (window) window->ShowError(message);
+        engine.Quit(1);
+    });
     if (window) {
         window->SyncScreen();
         std::string error;
@@ -268,6 +284,7 @@ int Play(const ProgramOptions& commandLine, eng::EngineConfig config, eng::Windo
     if (screenshot) loop.afterRender = ScreenshotHook(options, engine, shotWritten);
     if (demo && window) loop.afterRender = [&](int64_t) { demo->AfterRender(); };
     RunFrames(loop);
+    eng::ContentFailure::SetHandler(nullptr);
     if (recorder) WriteRecord(*recorder, plan.recordPath);
     int exitCode = engine.exitCode();
     if (screenshot && !shotWritten) {
@@ -294,6 +311,7 @@ int main(int argc, char** argv) {
     eng::RelaunchWithHugePages(argv);
     ProgramOptions options;
     if (int status = options.Parse(argc, argv); status >= 0) return status;
+    if (int status = StoreExport::FromCommandLine(options); status >= 0) return status;
 
     eng::EngineConfig config = options.ToEngineConfig();
     Debugs::DebugAccess::SetEnabled(Debugs::DebugAccess::Decide(options.debug, Debugs::DebugAccess::IsDebugBuild()));
@@ -306,5 +324,5 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "monster-rush: %d error(s) were logged\n", eng::Log::ErrorCount());
         if (exitCode == 0) exitCode = 1;
     }
-    return exitCode;
+    return eng::StopSignals::Finish(exitCode);
 }

@@ -1,6 +1,7 @@
 #include "engine/platform/FrameLoop.h"
 
 #include "engine/app/Engine.h"
+#include "engine/platform/StopSignals.h"
 #include "engine/platform/Window.h"
 
 #include <thread>
@@ -10,7 +11,8 @@ namespace eng {
 FrameLoop::FrameLoop(Engine& engine, Window* window) : m_Engine(engine), m_Window(window) {}
 
 bool FrameLoop::RunOneFrame() {
-    if (m_Engine.quitRequested() || (maxFrames >= 0 && m_Frames >= maxFrames)) return false;
+    if (m_Engine.quitRequested() || StopSignals::Received() || (maxFrames >= 0 && m_Frames >= maxFrames))
+        return false;
     if (m_Window) {
         if (!m_Window->PumpEvents()) return false;
         int vsync = m_Engine.vSyncCount > 0 ? 1 : 0;
@@ -29,7 +31,7 @@ bool FrameLoop::RunOneFrame() {
         m_Window->Present();
         if (pacing) Pace();
     }
-    return !m_Engine.quitRequested() && (maxFrames < 0 || m_Frames < maxFrames);
+    return !m_Engine.quitRequested() && !StopSignals::Received() && (maxFrames < 0 || m_Frames < maxFrames);
 }
 
 void FrameLoop::Run() {

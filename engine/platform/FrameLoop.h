@@ -21,8 +21,8 @@ public:
     // `window` may be null (headless).
     FrameLoop(Engine& engine, Window* window);
 
-    // One frame. False once the loop is over (the window closed, the engine asked to quit, or
-    // maxFrames frames have run).
+    // One frame. False once the loop is over (the window closed, the engine asked to quit, a stop signal
+    // came (StopSignals), or maxFrames frames have run).
     bool RunOneFrame();
     // Frames until the loop is over.
     void Run();

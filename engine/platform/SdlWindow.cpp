@@ -167,4 +167,9 @@ void SdlWindow::SetVSync(bool on) {
     }
 }
 
+void SdlWindow::ShowError(const std::string& message) {
+    if (m_Offscreen || !m_Window) return;
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Monster Rush cannot go on", message.c_str(), m_Window);
+}
+
 }  // namespace eng

@@ -23,6 +23,7 @@ public:
     Vector2Int drawableSize() const override;
     float dpi() const override { return m_Dpi; }
     bool isOffscreen() const override { return m_Offscreen; }
+    void ShowError(const std::string& message) override;
     std::string driver() const override;
 
 private:

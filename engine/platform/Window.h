@@ -45,6 +45,9 @@ public:
     virtual bool isOffscreen() const = 0;
     // The video driver in use ("x11", "wayland", "offscreen", ...).
     virtual std::string driver() const = 0;
+    // Shows `message` as a plain error message over the window and waits until the player closes it
+    // (nothing without a display).
+    virtual void ShowError(const std::string& message) { (void)message; }
 
     // The platform's backend: SDL2 on desktop, the page's canvas in the web build.
     static std::unique_ptr<Window> Create();

@@ -221,12 +221,13 @@ std::shared_ptr<Mesh> MeshBuilder::FromJson(const nlohmann::json& j, std::string
     auto count = [&](const char* key, int def, int min, bool& ok) -> int {
         auto it = j.find(key);
         if (it == j.end()) return def;
-        if (!it->is_number_integer() || it->get<int>() < min) {
-            error = std::string("/") + key + ": expected an integer of at least " + std::to_string(min);
+        if (!it->is_number_integer() || it->get<int64_t>() < min || it->get<int64_t>() > MAX_SEGMENTS) {
+            error = std::string("/") + key + ": expected an integer from " + std::to_string(min) + " to " +
+                    std::to_string(MAX_SEGMENTS) + " (the limit of a mesh's detail), got " + it->dump();
             ok = false;
             return def;
         }
-        return it->get<int>();
+        return static_cast<int>(it->get<int64_t>());
     };
     bool ok = true;
     if (auto p = j.find("primitive"); p != j.end()) {

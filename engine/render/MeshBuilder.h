@@ -19,6 +19,9 @@ class MeshBuilder {
 public:
     // A box of that size; texture coordinates run 0..1 over each face (v along +Z on top and bottom).
     static std::shared_ptr<Mesh> Box(const Vector3& size = Vector3(1.0f));
+    // The most segments, rings or sides a mesh file may ask of a shape (a 256 x 256 sphere is 66,000
+    // vertices; more is a typing slip, not a finer ball).
+    static constexpr int MAX_SEGMENTS = 256;
     // A sphere from `segments` slices around Y and `rings` bands from pole to pole.
     static std::shared_ptr<Mesh> Sphere(float radius = 0.5f, int segments = 12, int rings = 8);
     // A capsule along Y of total height `height` (at least 2 × radius), hemispheres of `rings` bands.

@@ -147,6 +147,29 @@ bool ResourceStore::IsSafePath(std::string_view path) {
     return true;
 }
 
+std::string ResourceStore::LinkOnTheWay(const std::string& file) const {
+    for (const std::string& mount : m_Mounts) {
+        std::error_code ec;
+        if (!std::filesystem::is_directory(mount, ec)) continue;
+        std::filesystem::path at = mount;
+        std::string sofar;
+        size_t start = 0;
+        while (start < file.size()) {
+            const size_t slash = file.find('/', start);
+            const std::string part =
+                file.substr(start, slash == std::string::npos ? std::string::npos : slash - start);
+            sofar += (sofar.empty() ? "" : "/") + part;
+            at /= part;
+            const auto status = std::filesystem::symlink_status(at, ec);
+            if (ec || status.type() == std::filesystem::file_type::not_found) break;
+            if (status.type() == std::filesystem::file_type::symlink) return sofar;
+            if (slash == std::string::npos) break;
+            start = slash + 1;
+        }
+    }
+    return {};
+}
+
 bool ResourceStore::FileExists(std::string_view file) const {
     if (!IsSafePath(file)) return false;
     std::string f(file);
@@ -234,7 +257,15 @@ std::shared_ptr<Asset> ResourceStore::Load(std::string_view pathView, const Type
         return it->second;
     }
     std::string file = ResolveFile(path, type);
-    if (file.empty()) return fail("Asset '" + path + "' was not found in the resource store");
+    if (file.empty()) {
+        // The store does not follow links: say so rather than that the file is not there.
+        for (const std::string& ext : loader->extensions)
+            if (std::string link = LinkOnTheWay(path + ext); !link.empty())
+                return fail(
+                    "Asset '" + path + "': '" + link +
+                    "' is a symbolic link; links in the resource store are refused (copy the file in)");
+        return fail("Asset '" + path + "' was not found in the resource store");
+    }
     if (std::find(m_Loading.begin(), m_Loading.end(), key) != m_Loading.end())
         return fail("Asset '" + path + "' refers to itself while loading");
     m_Loading.push_back(key);

@@ -66,6 +66,9 @@ private:
     };
     static std::vector<LoaderEntry>& Loaders();
     const LoaderEntry* FindLoader(const TypeInfo& type) const;
+    // The first part of `file` (a store path with extension) that is a symbolic link in a mounted folder,
+    // or empty (links are never followed; this only names them in messages).
+    std::string LinkOnTheWay(const std::string& file) const;
 
     std::vector<std::string> m_Mounts;
     int m_AsyncFrames;

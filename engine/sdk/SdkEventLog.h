@@ -5,9 +5,13 @@
 //   {"t":12.34,"frame":201,"sdk":"publisher","event":"level_started","level":3}
 // "t" is the real time since start in seconds (simulated in fixed-frame-time runs), "frame" the frame
 // count; the other fields are listed in README.md. No keys, ids or personal data are written.
+//
+// The file is opened without following links: a symbolic link in its place is refused with a warning
+// and removed, and a fresh log starts; anything else that is not a plain file leaves the log in memory
+// only. Each line goes out in one write, whole or not at all (a short write on a full disk is cut off
+// again), and a log whose last line was torn by an earlier run gets its line break before the next line.
 #include <nlohmann/json.hpp>
 
-#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,8 +40,13 @@ public:
     const std::string& path() const { return m_Path; }
 
 private:
+    // Opens the file for appending and mends a torn last line; false (warned once) when it cannot.
+    bool Open();
+    // Writes all of `text` at the end of the file, or nothing; false when the write failed.
+    bool WriteWhole(const std::string& text);
+
     std::string m_Path;
-    std::FILE* m_File = nullptr;
+    int m_Fd = -1;
     bool m_OpenFailed = false;  // reported once; the lines are still kept in memory
     std::vector<std::string> m_Lines;
 };

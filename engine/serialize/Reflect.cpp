@@ -1,5 +1,7 @@
 #include "engine/serialize/Reflect.h"
 
+#include "engine/serialize/FieldLimits.h"
+
 #include "engine/resources/Asset.h"
 #include "engine/resources/Resources.h"
 
@@ -261,7 +263,7 @@ void ReadRecordFields(const TypeInfo& type, void* self, const Json& j, ReadConte
         auto it = j.find(f.name);
         if (it == j.end()) return;
         ctx.Push(f.name);
-        f.read(declSelf, *it, ctx);
+        if (FieldLimits::Check(type, f.name, *it, ctx)) f.read(declSelf, *it, ctx);
         ctx.Pop();
     });
 }

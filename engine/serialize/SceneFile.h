@@ -18,6 +18,7 @@
 // guessed: unknown component types, unknown fields, wrong JSON types and dangling references are errors.
 #include "engine/core/TypeInfo.h"
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,12 @@ class Scene;
 
 class SceneFile {
 public:
+    // Limits of one file (README "Reliability"); a file beyond one is refused with the limit named.
+    static constexpr size_t MAX_OBJECTS = 10000;        // object entries in a scene or template
+    static constexpr size_t MAX_COMPONENTS = 64;        // components on one object entry
+    static constexpr int MAX_DEPTH = 64;                // parents above an object within one file
+    static constexpr size_t MAX_TEXT_BYTES = 8u << 20;  // the JSON text of a scene, template or settings
+
     // Builds "Scenes/<name>.json" into `scene` (roots placed, not yet activated). On any error nothing
     // stays in the scene and false is returned.
     static bool BuildScene(const std::string& name, Scene& scene, std::vector<GameObject*>& roots,
@@ -39,7 +46,8 @@ public:
     // Builds a settings asset whose type is `wanted` or derived from it; null on error.
     static Object* BuildSettings(const std::string& text, const std::string& file, const TypeInfo& wanted,
                                  std::vector<std::string>& errors);
-    // Parses JSON text; on a syntax error records a message with the position and returns false.
+    // Parses JSON text; on a syntax error, or text longer than MAX_TEXT_BYTES, records a message (with
+    // the position) and returns false.
     static bool Parse(const std::string& text, const std::string& file, Json& out,
                       std::vector<std::string>& errors);
 };

@@ -1,30 +1,35 @@
 #include "src/boot/ProgramOptions.h"
 
+#include "src/tables/DataTableLimits.h"
+
 #include <CLI/CLI.hpp>
 
 #include <charconv>
 #include <cmath>
 #include <filesystem>
 #include <iostream>
+#include <limits>
 #include <system_error>
 #include <type_traits>
 
 namespace {
 
-// Refuses a whole number beyond the range of T (the command-line reader would take it as T's largest
-// value, and "-1" as the largest unsigned value); anything else is left to the reader's own conversion.
+// A whole number from `min` to `max` written in decimal digits, nothing else; the message says what the
+// option accepts ("--frames: a whole number from 1 to 10000000, got '0'").
 template <class T>
-CLI::Validator InRangeOf() {
+CLI::Validator WholeNumber(T min, T max) {
     return CLI::Validator(
-        [](std::string& input) -> std::string {
-            if (std::is_unsigned_v<T> && !input.empty() && input[0] == '-')
-                return "Value " + input + " is out of range";
+        [min, max](std::string& input) -> std::string {
             T value{};
-            const auto result = std::from_chars(input.data(), input.data() + input.size(), value);
-            if (result.ec == std::errc::result_out_of_range) return "Value " + input + " is out of range";
-            return {};
+            const char* end = input.data() + input.size();
+            const auto result = std::from_chars(input.data(), end, value);
+            const bool ok = !input.empty() && input[0] != '+' && result.ec == std::errc() &&
+                            result.ptr == end && value >= min && value <= max;
+            if (ok) return {};
+            return "a whole number from " + std::to_string(min) + " to " + std::to_string(max) + ", got '" +
+                   input + "'";
         },
-        "");
+        "whole number " + std::to_string(min) + ".." + std::to_string(max));
 }
 
 }  // namespace
@@ -32,18 +37,36 @@ CLI::Validator InRangeOf() {
 int ProgramOptions::Parse(int argc, char** argv) {
     CLI::App app{"Monster Rush: steer a growing group of monsters down the road."};
     app.add_flag("--headless", headless, "No window and no audio device; runs as fast as it can");
-    app.add_option("--frames", frames, "Quit after N frames")
-        ->check(CLI::PositiveNumber)
-        ->check(InRangeOf<int64_t>());
+    app.add_option("--frames", frames, "Quit after N frames")->check(WholeNumber<int64_t>(1, MAX_FRAMES));
     app.add_option("--seed", seed, "Seed of the random source, for reproducible runs")
-        ->check(InRangeOf<uint64_t>());
-    app.add_option("--fixed-dt", fixedDt, "Advance every frame by exactly SECONDS (default 1/60 when given alone)")
+        ->check(WholeNumber<uint64_t>(0, std::numeric_limits<uint64_t>::max()));
+    app.add_option("--fixed-dt", fixedDt,
+                   "Advance every frame by exactly SECONDS (default 1/60 when given alone)")
         ->expected(0, 1)
         ->default_str("0.0166667")
-        ->check(CLI::Range(0.0001f, 1.0f));
+        ->check(CLI::Validator(
+            [](std::string& input) -> std::string {
+                float v = 0;
+                const auto r = std::from_chars(input.data(), input.data() + input.size(), v);
+                if (r.ec == std::errc() && r.ptr == input.data() + input.size() && v >= 0.0001f && v <= 1.0f)
+                    return {};
+                return "seconds from 0.0001 to 1, got '" + input + "'";
+            },
+            "seconds 0.0001..1"));
     app.add_option("--data-dir", dataDir, "Folder of the save file and the event log");
     app.add_option("--assets", assetsDir, "Use DIR as the resource store instead of the built-in one")
-        ->check(CLI::ExistingDirectory);
+        ->check(CLI::Validator(
+            [](std::string& input) -> std::string {
+                std::error_code ec;
+                if (std::filesystem::is_directory(input, ec)) return {};
+                return "an existing folder holding a whole resource store (see --export-store), got '" +
+                       input + "'";
+            },
+            "folder"));
+    app.add_option(
+        "--export-store", exportStore,
+        "Write the whole built-in resource store (assets and generated textures, sounds and fonts) "
+        "into the new or empty folder DIR and quit; DIR can then be given to --assets");
     app.add_flag("--check-content", checkContent,
                  "Load every scene, template, settings asset and table, report every problem, exit 1 if any");
     auto* shot = app.add_option("--screenshot", screenshot,
@@ -51,8 +74,7 @@ int ProgramOptions::Parse(int argc, char** argv) {
                                 "the frame is drawn offscreen");
     app.add_option("--screenshot-frame", screenshotFrame,
                    "The frame --screenshot writes (default: the first frame that shows the title screen)")
-        ->check(CLI::PositiveNumber)
-        ->check(InRangeOf<int64_t>())
+        ->check(WholeNumber<int64_t>(1, MAX_FRAMES))
         ->needs(shot);
     app.add_option("--scene", scene, "Start with this scene instead of \"Boot\" (test and content scenes)");
     std::string autoplayMode;
@@ -60,10 +82,9 @@ int ProgramOptions::Parse(int argc, char** argv) {
                    "A built-in player presses the buttons and steers; --autoplay=idle only presses the buttons")
         ->expected(0, 1);
     app.add_option("--plays", plays, "Quit after N finished plays")
-        ->check(CLI::PositiveNumber)
-        ->check(InRangeOf<int64_t>());
+        ->check(WholeNumber<int64_t>(1, MAX_PLAYS));
     app.add_option("--stage", stage, "Start at stage N (as the debug menu's stage choice does)")
-        ->check(CLI::PositiveNumber);
+        ->check(WholeNumber<int>(1, DataTableLimits::MAX_STAGE_ID));
     app.add_flag("--summary", summary,
                  "Write one JSON object per finished play to standard output: "
                  "{\"stage\",\"result\",\"frames\",\"units\",\"monsterType\",\"step\"}");

@@ -7,12 +7,18 @@
 #include <string>
 
 struct ProgramOptions {
+    // The most frames --frames and --screenshot-frame take (about 46 hours at 60 frames a second), and
+    // the most plays --plays takes.
+    static constexpr int64_t MAX_FRAMES = 10000000;
+    static constexpr int64_t MAX_PLAYS = 1000000;
+
     bool headless = false;
     int64_t frames = -1;  // -1: until the game quits
     std::optional<uint64_t> seed;
     std::optional<float> fixedDt;
     std::string dataDir;
     std::string assetsDir;
+    std::string exportStore;  // --export-store DIR: write the whole built-in store into DIR and quit
     bool checkContent = false;
     std::string screenshot;          // --screenshot FILE: write a PNG of one frame and quit
     std::optional<int64_t> screenshotFrame;  // --screenshot-frame N: which frame (1 is the first);

@@ -2,10 +2,16 @@
 // Common::SaveManagment::SaveDataManager: keeps the player's progress (SaveData) in memory and stores it
 // as "savedata.json" in the persistent data folder.
 //
-// - Loading always yields a record: no file, an empty one or a broken one starts fresh progress (IsNewData),
-// and an existing but unusable file is renamed to "savedata.json.bad" first so it is not lost.
-// - Saving replaces the file atomically (a temporary file in the same folder, flushed to the disk, then
-//   renamed over the old one), so a crash or a full disk mid-save leaves the previous progress intact.
+// - Loading never fails outward: a missing, empty, unreadable or malformed file gives a fresh record
+//   (IsNewData). A file that exists but cannot be used (not JSON, not an object, not a regular file, a
+//   symbolic link, too large) is first moved aside as "savedata.json.bad", then ".bad.2", ".bad.3"...,
+//   never replacing an earlier copy (the newest BAD_COPIES_KEPT stay), so nothing the player had is
+//   thrown away. A record with some unusable fields keeps the rest (see SaveDataReader), with a warning
+//   naming them and a copy of the file as it was kept aside the same way.
+// - Saving replaces the file atomically (a temporary file of this process's own, created exclusively in
+//   the same folder, flushed to the disk, then renamed over the old one), so a crash or a full disk
+//   mid-save leaves the previous progress intact. Leftover temporary files of killed runs are removed
+//   at the next load.
 //   A failed save is logged as an error naming the path and the reason and reported through the result
 //   and IsLastSaveFailed; it is not retried and never throws.
 #include "src/common/SingletonComponent.h"
@@ -22,8 +28,12 @@ class SaveDataManager : public SingletonComponent<SaveDataManager> {
     static constexpr const char* FILE_NAME = "savedata.json";
     // Appended to the save file's path for a file kept aside because it could not be used.
     static constexpr const char* BAD_SUFFIX = ".bad";
-    // Appended to the save file's path for the temporary file of a save in progress.
+    // Appended to the save file's path (then ".<pid>.<n>") for the temporary file of a save in progress.
     static constexpr const char* TEMP_SUFFIX = ".tmp";
+    // Copies kept aside beyond this many (the oldest first) are removed.
+    static constexpr int BAD_COPIES_KEPT = 10;
+    // Problems of a partly usable record named in its warning; the rest are counted.
+    static constexpr size_t MAX_LISTED_PROBLEMS = 8;
     // Files larger than this are not save files of this game (a record is a few hundred bytes).
     static constexpr long long MAX_FILE_SIZE = 4 * 1024 * 1024;
 

@@ -1,8 +1,10 @@
 #include "src/game/GameManager.h"
 
+#include "engine/core/ContentFailure.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
 #include "engine/serialize/Reflect.h"
 #include "src/analytics/EventSender.h"
 #include "src/analytics/ExternalIntegrationManager.h"
@@ -94,6 +96,15 @@ int GameManager::Wait(GameState state, const char* what) {
         m_ReportedWait = state;
         eng::Log::Warning("GameManager: {} waits for {}", StateName(state), what);
     }
+    // What a state waits for comes from the scene or its templates; still missing after this many
+    // frames in a row, it is missing from the content and the run cannot go on.
+    const int frame = eng::Time::frameCount();
+    m_WaitFrames = frame == m_LastWaitFrame + 1 ? m_WaitFrames + 1 : 1;
+    m_LastWaitFrame = frame;
+    if (m_WaitFrames == WAIT_LIMIT_FRAMES)
+        eng::ContentFailure::Report(
+            fmt::format("GameManager: {} has waited {} frames for {}; the content does not provide it",
+                        StateName(state), WAIT_LIMIT_FRAMES, what));
     return S(state);
 }
 
@@ -171,8 +182,23 @@ int GameManager::StageCreate() {
     const int stageId = param->CurrentStage();
     const std::vector<StageDataTable::Data>* rows = nullptr;
     StageSettingsDataTable::Data settings;
-    if (!stages->TryGetDataListFromStageId(stageId, rows) || !settingsTable->TryGetFirstDataFromStageId(stageId, settings))
-        return Wait(GameState::StageCreate, "the rows and the settings of the current stage in the tables");
+    // Both tables are loaded by now (the states before wait for them): a stage missing from either one
+    // will never come, so it ends the run as a content fault instead of a wait.
+    if (!stages->TryGetDataListFromStageId(stageId, rows)) {
+        if (!m_StageContentFailed)
+            eng::ContentFailure::Report(fmt::format(
+                "Stage {} has no rows in the stage table \"DataTable/StageDataTable\" (it runs 1 to {})",
+                stageId, stages->MaxStageId()));
+        m_StageContentFailed = true;
+        return S(GameState::StageCreate);
+    }
+    if (!settingsTable->TryGetFirstDataFromStageId(stageId, settings)) {
+        if (!m_StageContentFailed)
+            eng::ContentFailure::Report(
+                fmt::format("Stage {} has no settings row in \"DataTable/StageSettingsDataTable\"", stageId));
+        m_StageContentFailed = true;
+        return S(GameState::StageCreate);
+    }
     stage->Init();
     stage->Create(*rows, settings);
     if (FollowUpLabelManager* labels = FollowUpLabelManager::Instance()) labels->ActiveLabelsForceUpdateValue();

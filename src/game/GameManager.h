@@ -97,8 +97,10 @@ private:
     // The staging of this play's end: the death staging after a death, else the goal staging.
     StagingBase* EndStaging() const;
     // Writes once per state what the state is waiting for; returns `state` (so a state can
-    // `return Wait(state, "...")`).
+    // `return Wait(state, "...")`). A wait that lasts WAIT_LIMIT_FRAMES frames in a row is reported as a
+    // content failure (eng::ContentFailure), which ends the run.
     int Wait(GameState state, const char* what);
+    static constexpr int WAIT_LIMIT_FRAMES = 600;
 
     eng::Ref<StageManager> m_Stage;
     eng::Ref<UITitle> m_UiTitle;
@@ -112,4 +114,7 @@ private:
     bool m_IsPlayerDeath = false;
     // The last state a wait was reported for (each wait is logged once).
     GameState m_ReportedWait = GameState::None;
+    bool m_StageContentFailed = false;  // the current stage's missing rows or settings were reported
+    int m_WaitFrames = 0;               // frames in a row the current wait has lasted
+    int m_LastWaitFrame = -2;           // the frame of the last wait
 };

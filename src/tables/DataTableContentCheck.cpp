@@ -5,6 +5,7 @@
 #include "engine/serialize/JsonUtility.h"
 #include "src/common/GameDefine.h"
 #include "src/tables/DataTableImport.h"
+#include "src/tables/DataTableLimits.h"
 #include "src/tables/PlayerLevelDataTable.h"
 #include "src/tables/StageDataTable.h"
 #include "src/tables/StageSettingsDataTable.h"
@@ -15,6 +16,7 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -35,6 +37,11 @@ bool Load(DataTableImport::Table table, TRecord& out, std::string& file, eng::Co
         eng::Resources::LoadAsset(path, eng::TextAsset::StaticType(), &error));
     if (!text) {
         report.problems.push_back(file + ": the data table cannot be loaded: " + error);
+        return false;
+    }
+    if (text->text().size() > DataTableLimits::MAX_TABLE_BYTES) {
+        report.problems.push_back(fmt::format("{}: the file is {} bytes, more than the limit of {}", file,
+                                              text->text().size(), DataTableLimits::MAX_TABLE_BYTES));
         return false;
     }
     try {
@@ -102,28 +109,42 @@ void DataTableContentCheck::Check(eng::ContentReport& report) {
 
     if (haveStages) {
         CheckStageRows(stages.Elements, stageFile, report);
+        // One pass over the rows: rows and goals per stage id (ids are bounded by the table's limits).
         int maxStage = 0;
         for (const auto& row : stages.Elements)
             maxStage = std::max(maxStage, row.StageId);
         if (maxStage < 1) report.problems.push_back(stageFile + ": the table has no stage");
+        std::vector<int> rowsOf(static_cast<size_t>(std::max(maxStage, 0)) + 1, 0);
+        std::vector<int> goalsOf(rowsOf.size(), 0);
+        std::vector<bool> settingsOf(rowsOf.size(), false);
+        for (const auto& row : stages.Elements) {
+            if (row.StageId < 1) continue;
+            ++rowsOf[static_cast<size_t>(row.StageId)];
+            if (row.ObjectType == GameDefine::ToInt(GameDefine::ObjectType::Goal))
+                ++goalsOf[static_cast<size_t>(row.StageId)];
+        }
+        for (const auto& s : settings.Elements)
+            if (s.StageId >= 1 && s.StageId <= maxStage) settingsOf[static_cast<size_t>(s.StageId)] = true;
         for (int id = 1; id <= maxStage; ++id) {
-            const auto count = [&](auto pred) {
-                return std::count_if(stages.Elements.begin(), stages.Elements.end(), pred);
-            };
-            const auto rows = count([&](const StageDataTable::Data& r) { return r.StageId == id; });
-            const auto goals = count([&](const StageDataTable::Data& r) {
-                return r.StageId == id && r.ObjectType == GameDefine::ToInt(GameDefine::ObjectType::Goal);
-            });
-            if (rows == 0)
+            const size_t at = static_cast<size_t>(id);
+            if (rowsOf[at] == 0) {
+                // A gap is reported once, however many ids it spans.
+                int last = id;
+                while (last + 1 <= maxStage && rowsOf[static_cast<size_t>(last) + 1] == 0)
+                    ++last;
+                const std::string rest = last == id ? std::string()
+                                         : last == id + 1
+                                             ? fmt::format(", nor has stage {}", last)
+                                             : fmt::format(", nor have stages {} to {}", id + 1, last);
+                report.problems.push_back(fmt::format("{}: stage {} has no rows{} (stages run 1 to {})",
+                                                      stageFile, id, rest, maxStage));
+                id = last;
+                continue;
+            }
+            if (goalsOf[at] != 1)
                 report.problems.push_back(
-                    fmt::format("{}: stage {} has no rows (stages run 1 to {})", stageFile, id, maxStage));
-            else if (goals != 1)
-                report.problems.push_back(
-                    fmt::format("{}: stage {} has {} goal rows, not 1", stageFile, id, goals));
-            const bool hasSettings =
-                std::any_of(settings.Elements.begin(), settings.Elements.end(),
-                            [&](const StageSettingsDataTable::Data& s) { return s.StageId == id; });
-            if (haveSettings && rows > 0 && !hasSettings)
+                    fmt::format("{}: stage {} has {} goal rows, not 1", stageFile, id, goalsOf[at]));
+            if (haveSettings && !settingsOf[at])
                 report.problems.push_back(fmt::format("{}: stage {} has no settings row", settingsFile, id));
         }
     }

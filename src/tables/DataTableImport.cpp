@@ -1,7 +1,10 @@
 #include "src/tables/DataTableImport.h"
 
+#include "engine/core/ContentFailure.h"
 #include "engine/resources/Asset.h"
 #include "engine/resources/Resources.h"
+
+#include <fmt/format.h>
 
 #include <memory>
 
@@ -39,12 +42,18 @@ eng::Coroutine DataTableImport::LoadTableData(Table table) {
     auto text = std::dynamic_pointer_cast<eng::TextAsset>(request->asset());
     if (!text) {
         const std::string& why = request->error();
-        eng::Log::Error("Data table \"{}\" could not be loaded: {}", path,
-                        why.empty() ? std::string("the asset is not a text asset") : why);
+        eng::ContentFailure::Report(
+            fmt::format("Data table \"{}\" could not be loaded: {}", path,
+                        why.empty() ? std::string("the asset is not a text asset") : why));
         co_return;
     }
     m_LoadJsonData[slot] = text->text();
     m_IsLoaded[slot] = true;
+}
+
+std::string DataTableImport::TooLargeText(size_t bytes) {
+    return fmt::format("the file is {} bytes, more than the limit of {}", bytes,
+                       DataTableLimits::MAX_TABLE_BYTES);
 }
 
 void DataTableImport::ReportParseError(Table table, const std::string& reason) {
@@ -55,5 +64,6 @@ void DataTableImport::ReportParseError(Table table, const std::string& reason) {
         why.erase(at, placeholder.size());
     const std::string path = GetResourcePath(table);
     const std::string file = eng::Resources::store().ResolveFile(path, eng::TextAsset::StaticType());
-    eng::Log::Error("Data table \"{}\" ({}) is not a valid table: {}", path, file.empty() ? path : file, why);
+    eng::ContentFailure::Report(fmt::format("Data table \"{}\" ({}) is not a valid table: {}", path,
+                                            file.empty() ? path : file, why));
 }

@@ -10,12 +10,13 @@
 //       ...
 //   }
 //
-// A table that is missing, not text, or not valid JSON for its record is reported once in the log, as an
-// error naming the resource and the reason (with the position for JSON errors); the table component
-// then never reports its load complete.
+// A table that is missing, not text, larger than its limits (DataTableLimits) or not valid JSON for its
+// record is reported once, as a content failure naming the resource and the reason (with the position
+// for JSON errors), which ends the run; the table component never reports its load complete.
 #include "engine/core/Coroutine.h"
 #include "engine/core/Log.h"
 #include "engine/serialize/JsonUtility.h"
+#include "src/tables/DataTableLimits.h"
 
 #include <array>
 #include <string>
@@ -63,6 +64,10 @@ public:
     template <class TRecord>
     static bool ParseTableData(Table table, TRecord& out) {
         if (!IsTableDataLoaded(table)) return false;
+        if (GetTableData(table).size() > DataTableLimits::MAX_TABLE_BYTES) {
+            ReportParseError(table, TooLargeText(GetTableData(table).size()));
+            return false;
+        }
         try {
             TRecord parsed{};
             eng::JsonUtility::FromJsonOverwrite(GetTableData(table), parsed);
@@ -79,6 +84,8 @@ private:
         return static_cast<int>(table) >= 0 && static_cast<int>(table) < TABLE_COUNT;
     }
     static void ReportParseError(Table table, const std::string& reason);
+    // "the file is N bytes, more than the limit of M".
+    static std::string TooLargeText(size_t bytes);
 
     // Raw JSON of every loaded table, by Table index.
     static inline std::array<std::string, TABLE_COUNT> m_LoadJsonData{};

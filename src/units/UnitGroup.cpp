@@ -1,5 +1,6 @@
 #include "src/units/UnitGroup.h"
 
+#include "engine/serialize/FieldLimits.h"
 #include "engine/serialize/Reflect.h"
 #include "src/stage/LaneManager.h"
 #include "src/stage/StageManager.h"
@@ -8,6 +9,13 @@
 #include <algorithm>
 
 MR_DEFINE_TYPE(UnitGroup, m_NumOfInit, m_UnitType, m_Parent)
+
+namespace {
+const bool s_Limits = [] {
+    eng::FieldLimits::Register("UnitGroup", "m_NumOfInit", 0, UnitGroup::MAX_UNITS);
+    return true;
+}();
+}  // namespace
 
 UnitGroup::UnitGroup() = default;
 UnitGroup::~UnitGroup() = default;
@@ -29,7 +37,8 @@ void UnitGroup::AddUnit(eng::Transform* center, int numOfUnit) {
     UnitGenerator* generator = UnitGenerator::Instance();
     if (!center || !generator) return;
 
-    for (int i = 0; i < numOfUnit; ++i) {
+    const int room = MAX_UNITS - static_cast<int>(m_UnitList.size());
+    for (int i = 0; i < std::min(numOfUnit, room); ++i) {
         Unit* unit = nullptr;
         if (!generator->TryGetUnit(m_UnitType, unit)) return;
 

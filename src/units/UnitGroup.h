@@ -18,6 +18,10 @@ class Unit;
 class UnitGroup : public eng::Component {
     MR_TYPE(UnitGroup, eng::Component)
 
+    // The most units a group holds: adding beyond it adds nothing (a panel or table asking for more
+    // would otherwise create units without end).
+    static constexpr int MAX_UNITS = 1000;
+
     UnitGroup();
     ~UnitGroup() override;
 
@@ -25,7 +29,8 @@ class UnitGroup : public eng::Component {
     // scene-set number of initial units around itself.
     void Init(StageManager* stage);
     // Adds numOfUnit units of the group's unit type centred on center; stops early (keeping those added)
-    // when there is no centre, no generator, or the generator hands out nothing.
+    // when there is no centre, no generator, the generator hands out nothing, or the group holds
+    // MAX_UNITS.
     void AddUnit(eng::Transform* center, int numOfUnit);
     // Removes up to numOfUnit units, the newest first.
     void RemoveUnit(int numOfUnit);

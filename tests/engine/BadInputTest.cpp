@@ -172,7 +172,10 @@ TEST_F(BadContentTest, BrokenSettingsAreRefusedWithTheFileAndTheField) {
         {R"({"type": "Nope"})", "Bad.json: /type: unknown settings type \"Nope\""},
         {R"({"type": "Probe"})", "/type: unknown settings type \"Probe\""},
         {R"({"type": "TestSettings", "m_Speed": "fast"})", "/m_Speed: expected a number, got a string"},
-        {R"({"type": "TestSettings", "m_Speed": 3.5e38})", "/m_Speed: number out of range"},
+        {R"({"type": "TestSettings", "m_Speed": 3.5e38})", "/m_Speed: 3.5e+38 is above the limit of 10000"},
+        {R"({"type": "TestSettings", "m_Speed": 1e30})", "/m_Speed: 1e+30 is above the limit of 10000"},
+        {R"({"type": "TestSettings", "m_Speed": -2147483648})",
+         "/m_Speed: -2147483648 is below the limit of -10000"},
         {R"({"type": "TestSettings", "m_Lanes": 1.5})", "/m_Lanes: expected an integer, got a fractional"},
         {R"({"type": "TestSettings", "m_Lanes": 1e400})", "Bad.json: invalid JSON at byte"},
         {R"({"type": "TestSettings", "m_Unknown": 1})", "/m_Unknown: unknown field of TestSettings"},
@@ -241,13 +244,19 @@ TEST_F(BadContentTest, SymbolicLinksInsideTheStoreAreNotFollowedOutOfIt) {
     Boot(test::HeadlessConfig({store}));
 
     ASSERT_TRUE(eng::Resources::Load<eng::TextAsset>("Data/Plain")) << "the store itself reads";
-    for (const char* path : {"Data/Link", "Outside/secret"}) {
+    for (auto [path, link] :
+         {std::pair{"Data/Link", "'Data/Link.txt'"}, std::pair{"Outside/secret", "'Outside'"}}) {
         std::string error;
         EXPECT_EQ(eng::Resources::LoadAsset(path, eng::TextAsset::StaticType(), &error), nullptr) << path;
-        EXPECT_THAT(error, HasSubstr("was not found")) << path;
+        EXPECT_THAT(error, HasSubstr(std::string(link) +
+                                     " is a symbolic link; links in the resource store are refused"))
+            << "said as a link, not as a missing file";
     }
     std::string error;
     EXPECT_EQ(eng::Resources::LoadAsset("Prefabs/Link", eng::Prefab::StaticType(), &error), nullptr);
+    EXPECT_THAT(error, HasSubstr("is a symbolic link"));
+    EXPECT_EQ(eng::Resources::LoadAsset("Data/Nothing", eng::TextAsset::StaticType(), &error), nullptr);
+    EXPECT_THAT(error, HasSubstr("was not found")) << "a missing file is still called missing";
     std::string text;
     EXPECT_FALSE(eng::Resources::store().ReadFile("Data/Link.txt", text, &error));
     EXPECT_EQ(text, "");

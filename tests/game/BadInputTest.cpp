@@ -22,6 +22,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -31,6 +32,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -85,11 +87,13 @@ TEST_F(BadSaveTest, HugeDeepAndNonTextFilesAreKeptAsideWithOneShortWarning) {
         const char* name;
         std::string text;
         const char* reason;
+        bool partly = false;  // a record with unusable parts: the rest is used, a copy is kept aside
     } cases[] = {
-        {"a huge array of the wrong kind", manyWrong, "/stage_data/0: expected an object, got an integer"},
+        {"a huge array of the wrong kind", manyWrong, "/stage_data/0: expected an object, got an integer",
+         true},
         {"nesting deeper than any stack",
          R"({"stage_data":)" + std::string(500000, '[') + std::string(500000, ']') + "}",
-         "/stage_data/0: expected an object, got an array"},
+         "/stage_data/0: expected an object, got an array", true},
         {"zero bytes only, as a power cut can leave a file", std::string(4096, '\0'),
          "does not hold a save record: invalid JSON at byte 1"},
         {"more than a save file can be", kValidSave + std::string(5 << 20, ' '),
@@ -105,7 +109,7 @@ TEST_F(BadSaveTest, HugeDeepAndNonTextFilesAreKeptAsideWithOneShortWarning) {
         eng::Log::Capture cap;
         m->LoadSaveData();
         EXPECT_TRUE(m->IsLoaded());
-        EXPECT_TRUE(m->IsNewData());
+        EXPECT_EQ(m->IsNewData(), !c.partly);
         EXPECT_EQ(eng::JsonUtility::ToJson(m->SaveData()), eng::JsonUtility::ToJson(SaveData{}));
         ASSERT_EQ(cap.Entries().size(), 1u) << cap.Dump().substr(0, 2000);
         EXPECT_EQ(cap.Entries()[0].level, eng::LogLevel::Warning);
@@ -139,9 +143,22 @@ TEST_F(BadSaveTest, AFailedWriteKeepsWhatWasThereAndSavesAgainOnceThePathIsFree)
         std::function<void(const BadSaveTest&)> block, unblock;
         const char* reason;
     } cases[] = {
-        {"a full disk",  // the temporary file is written to /dev/full, which takes no data
-         [](const BadSaveTest& t) { fs::create_symlink("/dev/full", t.TempPath()); },
-         [](const BadSaveTest&) {}, "No space left on device"},
+        {"a full disk",  // a file size limit stops the temporary file's write as a full disk does
+         [](const BadSaveTest&) {
+             std::signal(SIGXFSZ, SIG_IGN);
+             rlimit small{};
+             ::getrlimit(RLIMIT_FSIZE, &small);
+             small.rlim_cur = 10;
+             ::setrlimit(RLIMIT_FSIZE, &small);
+         },
+         [](const BadSaveTest&) {
+             rlimit full{};
+             ::getrlimit(RLIMIT_FSIZE, &full);
+             full.rlim_cur = full.rlim_max;
+             ::setrlimit(RLIMIT_FSIZE, &full);
+             std::signal(SIGXFSZ, SIG_DFL);
+         },
+         "File too large"},
         {"a folder where the file belongs",  // the finished temporary file cannot be renamed over it
          [](const BadSaveTest& t) {
              fs::remove(t.SavePath());
@@ -161,12 +178,16 @@ TEST_F(BadSaveTest, AFailedWriteKeepsWhatWasThereAndSavesAgainOnceThePathIsFree)
         const std::string before = onDisk();
 
         eng::Log::Capture cap;
-        EXPECT_FALSE(m->SaveCurrentProgress());
+        const bool saved = m->SaveCurrentProgress();
+        if (std::string(c.name) == "a full disk") c.unblock(*this);  // before anything else is written
+        EXPECT_FALSE(saved);
         EXPECT_TRUE(m->IsLastSaveFailed());
         EXPECT_EQ(cap.Count(eng::LogLevel::Error), 1) << cap.Dump();
         EXPECT_TRUE(cap.Contains(eng::LogLevel::Error, SavePath())) << cap.Dump();
         EXPECT_TRUE(cap.Contains(eng::LogLevel::Error, c.reason)) << cap.Dump();
-        EXPECT_FALSE(fs::exists(fs::symlink_status(TempPath()))) << "the temporary file is cleaned up";
+        for (const auto& e : fs::directory_iterator(Dir()))
+            EXPECT_NE(e.path().filename().string().rfind("savedata.json.tmp", 0), 0u)
+                << "the temporary file is cleaned up: " << e.path();
         EXPECT_EQ(onDisk(), before) << "what was there stays";
 
         c.unblock(*this);
@@ -290,7 +311,8 @@ TEST_F(BadTableTest, AMalformedStageTableIsOneErrorNamingTheFileAndTheFieldAndNe
         {R"({"Elements": [5]})", "/Elements/0: expected an object, got an integer"},
         {R"({"Elements": [{"StageId": "1"}]})", "/Elements/0/StageId: expected an integer, got a string"},
         {R"({"Elements": [{"StageId": 1.5}]})", "/Elements/0/StageId: expected an integer, got a fractional"},
-        {R"({"Elements": [{"StageId": 1}, {"Timing": 1e39}]})", "/Elements/1/Timing: number out of range"},
+        {R"({"Elements": [{"StageId": 1}, {"Timing": 1e39}]})",
+         "/Elements/1/Timing: 1e+39 is above the limit of 3600"},
         {R"({"Elements": [{"PosX": true}]})", "/Elements/0/PosX: expected a number, got a boolean"},
     };
     for (const Case& c : cases) {
@@ -314,21 +336,41 @@ TEST_F(BadTableTest, AMalformedStageTableIsOneErrorNamingTheFileAndTheFieldAndNe
     }
 }
 
-TEST_F(BadTableTest, TheContentCheckNamesExtremeChoicesAndOperatorsByRowWithoutOverflowing) {
+// Numbers beyond the table's limits are refused as such; bad choices within them are named by row.
+TEST_F(BadTableTest, TheContentCheckRefusesExtremeNumbersAtTheirLimitAndNamesBadChoicesByRow) {
     BootWithStageTable(R"({"Elements": [
         {"StageId": 1, "ObjectType": 1},
         {"StageId": 1, "ObjectType": 5, "Timing": 1, "Value1": 0.5, "Value2": 3e9, "Value3": 1},
         {"StageId": 1, "ObjectType": 4, "Timing": 2, "Value1": 0.5, "Value2": -3e38},
-        {"StageId": 1, "ObjectType": 3, "Timing": 3, "Value1": 0.5, "Value2": 3},
         {"StageId": 1, "ObjectType": 6, "Timing": 4, "Value1": -1e30},
-        {"StageId": 1, "ObjectType": 7, "Timing": 5, "Value1": 0.99},
         {"StageId": 1, "ObjectType": 5, "Timing": 6, "Value1": 3.4e38, "Value2": 4, "Value3": 0.5},
-        {"StageId": 1, "ObjectType": 2, "Timing": 8}]})");
+        {"StageId": 2147483647, "ObjectType": 2, "Timing": 8}]})");
     eng::ContentReport report;
     DataTableContentCheck::Check(report);
+    ASSERT_EQ(report.problems.size(), 1u)
+        << "the table is refused as a whole: " << testing::PrintToString(report.problems);
     for (const char* expected :
-         {"/Elements/1 (stage 1): operator type (Value2) 2147483647 is not 1 to 4",
-          "/Elements/2 (stage 1): operator type (Value2) -2147483648 is not 1 to 4",
+         {"DataTable/StageDataTable.json: ", "/Elements/1/Value2: 3000000000.0 is above the limit of 10000",
+          "/Elements/2/Value2: -3e+38 is below the limit of -10000",
+          "/Elements/3/Value1: -1e+30 is below the limit of -10000",
+          "/Elements/4/Value1: 3.4e+38 is above the limit of 10000",
+          "/Elements/5/StageId: 2147483647 is above the limit of 999"})
+        EXPECT_THAT(report.problems[0], HasSubstr(expected));
+
+    BootWithStageTable(R"({"Elements": [
+        {"StageId": 1, "ObjectType": 1},
+        {"StageId": 1, "ObjectType": 5, "Timing": 1, "Value1": 0.5, "Value2": 9999, "Value3": 1},
+        {"StageId": 1, "ObjectType": 4, "Timing": 2, "Value1": 0.5, "Value2": -9999},
+        {"StageId": 1, "ObjectType": 3, "Timing": 3, "Value1": 0.5, "Value2": 3},
+        {"StageId": 1, "ObjectType": 6, "Timing": 4, "Value1": -9999},
+        {"StageId": 1, "ObjectType": 7, "Timing": 5, "Value1": 0.99},
+        {"StageId": 1, "ObjectType": 5, "Timing": 6, "Value1": 9999, "Value2": 4, "Value3": 0.5},
+        {"StageId": 1, "ObjectType": 2, "Timing": 8}]})");
+    report = {};
+    DataTableContentCheck::Check(report);
+    for (const char* expected :
+         {"/Elements/1 (stage 1): operator type (Value2) 9999 is not 1 to 4",
+          "/Elements/2 (stage 1): operator type (Value2) -9999 is not 1 to 4",
           "/Elements/3 (stage 1): an attribute panel's Value2 must be 1 (Fire) or 2 (Water)",
           "/Elements/4 (stage 1): a gate's choice (Value1) counts from 1",
           "/Elements/5 (stage 1): a gate's choice (Value1) counts from 1",
@@ -336,6 +378,45 @@ TEST_F(BadTableTest, TheContentCheckNamesExtremeChoicesAndOperatorsByRowWithoutO
         EXPECT_THAT(report.problems, testing::Contains(HasSubstr(expected)))
             << testing::PrintToString(report.problems);
     }
+}
+
+// Stage ids with gaps: one problem per gap, however wide, in a time that does not grow with the ids.
+TEST_F(BadTableTest, AGapInTheStageIdsIsReportedOncePerGap) {
+    BootWithStageTable(R"({"Elements": [
+        {"StageId": 1, "ObjectType": 2}, {"StageId": 3, "ObjectType": 2},
+        {"StageId": 999, "ObjectType": 2}]})");
+    eng::ContentReport report;
+    DataTableContentCheck::Check(report);
+    using testing::Contains;
+    EXPECT_THAT(report.problems,
+                Contains(HasSubstr("StageDataTable.json: stage 2 has no rows (stages run 1 to 999)")));
+    EXPECT_THAT(
+        report.problems,
+        Contains(HasSubstr(
+            "StageDataTable.json: stage 4 has no rows, nor have stages 5 to 998 (stages run 1 to 999)")));
+    EXPECT_EQ(std::count_if(report.problems.begin(), report.problems.end(),
+                            [](const std::string& p) { return p.find("has no rows") != std::string::npos; }),
+              2)
+        << testing::PrintToString(report.problems);
+}
+
+// A table longer than its row limit is refused before any row is used.
+TEST_F(BadTableTest, MoreRowsThanTheLimitAreRefused) {
+    std::string rows = R"({"Elements": [)";
+    for (int i = 0; i <= DataTableLimits::MAX_STAGE_ROWS; ++i)
+        rows += std::string(i ? "," : "") + "{}";
+    rows += "]}";
+    BootWithStageTable(rows);
+    eng::ContentReport report;
+    DataTableContentCheck::Check(report);
+    EXPECT_THAT(report.problems,
+                testing::Contains(HasSubstr("/Elements: 20001 items are more than the limit of 20000")))
+        << testing::PrintToString(report.problems);
+    eng::Log::Capture cap;
+    auto* table = eng::GameObject::Create("Tables")->AddComponent<StageDataTable>();
+    Frames(3);
+    EXPECT_FALSE(table->IsLoadComplete());
+    EXPECT_TRUE(cap.Contains(eng::LogLevel::Error, "more than the limit of 20000")) << cap.Dump();
 }
 
 TEST_F(BadTableTest, EmptyTablesLoadButTheContentCheckSaysThereIsNoStage) {
@@ -379,12 +460,15 @@ TEST_F(ExtremeRowsTest, TheLargestValuesATableCanHoldBuildAndRunWithoutACrash) {
 // ---------------------------------------------------------------------------------------------------
 // Inputs the fuzzers once failed on
 
+// The inputs a fuzz target once failed on, and its seeds (fuzz/seeds/<target>: extreme numbers).
 std::vector<fs::path> FuzzFixtures(const std::string& target) {
     std::vector<fs::path> files;
-    const fs::path dir = fs::path(test::FixturesDir()) / "fuzz" / target;
-    if (fs::is_directory(dir))
-        for (const fs::directory_entry& e : fs::directory_iterator(dir))
-            if (e.is_regular_file() && e.path().filename() != "README.md") files.push_back(e.path());
+    const fs::path fixtures = test::FixturesDir();
+    for (const fs::path& dir :
+         {fixtures / "fuzz" / target, fixtures.parent_path().parent_path() / "fuzz" / "seeds" / target})
+        if (fs::is_directory(dir))
+            for (const fs::directory_entry& e : fs::directory_iterator(dir))
+                if (e.is_regular_file() && e.path().filename() != "README.md") files.push_back(e.path());
     std::sort(files.begin(), files.end());
     return files;
 }
@@ -404,6 +488,20 @@ TEST_F(BadTableTest, EveryInputTheTableLoaderFuzzerFailedOnNowLoads) {
         SCOPED_TRACE(file.filename().string());
         eng::Log::Capture quiet;
         EXPECT_NO_THROW(FuzzInputs::LoadTables(ReadText(file.string()), store));
+    }
+}
+
+TEST_F(BadTableTest, EveryInputOfTheContentCheckerFuzzerIsCheckedWithEveryRefusalReported) {
+    store = test::TempDir("-store");
+    std::vector<std::string> mounts = eng::Resources::DefaultMounts();
+    mounts.insert(mounts.begin(), store);
+    Boot(test::HeadlessConfig(mounts));
+    const std::vector<fs::path> inputs = FuzzFixtures("content_checker");
+    EXPECT_GE(inputs.size(), 3u);
+    for (const fs::path& file : inputs) {
+        SCOPED_TRACE(file.filename().string());
+        eng::Log::Capture quiet;
+        EXPECT_NO_THROW(FuzzInputs::CheckStore(ReadText(file.string()), store));
     }
 }
 
