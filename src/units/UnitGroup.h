@@ -20,7 +20,7 @@ class UnitGroup : public eng::Component {
 
     // The most units a group holds: adding beyond it adds nothing (a panel or table asking for more
     // would otherwise create units without end).
-    static constexpr int MAX_UNITS = 1000;
+    static constexpr int MAX_UNITS = 3000;
 
     UnitGroup();
     ~UnitGroup() override;
