@@ -355,7 +355,9 @@ void PlayerGroup::UpdateMove() {
         const float margin = (std::fabs(left + a) + std::fabs(right - a)) * param->SlideLimitRate() * 0.5f;
         const float low = left + a + margin;
         const float high = right - a - margin;
-        if (newX < low)
+        if (low > high)  // the formation is wider than the lane allows: it keeps to the lane's centre
+            newX = (left + right) * 0.5f;
+        else if (newX < low)
             newX = low;
         else if (newX > high)
             newX = high;

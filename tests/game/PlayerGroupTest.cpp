@@ -211,7 +211,7 @@ TEST_F(PlayerGroupTest, TheDragSlidesTheGroupWithinTheLaneLessTheFormationAndThe
     eng::Input::InjectPointerUp({-8000, 300});
 }
 
-TEST_F(PlayerGroupTest, AFormationWiderThanTheLaneIsPinnedToTheHighBound) {
+TEST_F(PlayerGroupTest, AFormationWiderThanTheLaneKeepsToTheLaneCentre) {
     SetField(stage, "m_Width", eng::Json(2.0));  // a lane from -1 to 1
     eng::Screen::SetDpi(100.0f);
     Build();
@@ -219,17 +219,16 @@ TEST_F(PlayerGroupTest, AFormationWiderThanTheLaneIsPinnedToTheHighBound) {
     stage->SetUpdate(true);
     const float a = group->Alignment().Length();
     const float margin = (std::fabs(-1.0f + a) + std::fabs(1.0f - a)) * group->Param()->SlideLimitRate() * 0.5f;
-    const float low = -1.0f + a + margin, high = 1.0f - a - margin;
-    ASSERT_GT(low, high);
-    ASSERT_GT(low, 0.0f);
-    Frames(1);
-    EXPECT_NEAR(group->transform()->position().x, low, 1e-4f) << "x = 0 is below low: low";
-    group->transform()->SetPosition({low + 1.0f, 0.0f, 0.0f});
-    Frames(1);
-    EXPECT_NEAR(group->transform()->position().x, high, 1e-4f) << "not below low: high";
-    group->transform()->SetPosition({low - 1.0f, 0.0f, 0.0f});
-    Frames(1);
-    EXPECT_NEAR(group->transform()->position().x, low, 1e-4f) << "below low: low";
+    ASSERT_GT(-1.0f + a + margin, 1.0f - a - margin) << "no room to slide at all";
+    // Wherever it starts, the group goes to the centre and stays there (it used to hop between the
+    // two bounds every frame).
+    for (const float start : {0.0f, 3.0f, -3.0f}) {
+        group->transform()->SetPosition({start, 0.0f, 0.0f});
+        for (int frame = 0; frame < 3; ++frame) {
+            Frames(1);
+            EXPECT_NEAR(group->transform()->position().x, 0.0f, 1e-4f) << "from " << start << ", frame " << frame;
+        }
+    }
 }
 
 TEST_F(PlayerGroupTest, EveryUnitAimsAtTheClosestActiveEnemyInRange) {
