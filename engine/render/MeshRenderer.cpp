@@ -22,11 +22,14 @@ Bounds MeshRenderer::bounds() const {
 }
 
 void MeshRenderer::Collect(RenderCollector& out) {
+    CollectAt(out, transform()->localToWorldMatrix());
+}
+
+void MeshRenderer::CollectAt(RenderCollector& out, const Matrix4x4& model) {
     MeshFilter* f = Filter();
     if (!f || !f->sharedMesh()) return;
     const Mesh& mesh = *f->sharedMesh();
     if (mesh.indices.empty()) return;
-    const Matrix4x4& model = transform()->localToWorldMatrix();
     size_t slots = materialSlotCount();  // MaterialAt skips destroyed materials
     int subMeshes = mesh.subMeshCount();
     for (size_t i = 0; i < slots; ++i) {

@@ -12,6 +12,9 @@ class MeshRenderer : public Renderer {
     MR_TYPE(MeshRenderer, Renderer)
 
     Bounds bounds() const override;
+    // Adds the draws of every material slot with this world matrix (a ModelRenderer passes the part's
+    // pose worked out from its model's root).
+    void CollectAt(RenderCollector& out, const Matrix4x4& model);
 
 protected:
     void Collect(RenderCollector& out) override;

@@ -1,0 +1,130 @@
+#include "engine/render/ModelRenderer.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/RenderCollector.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/serialize/Reflect.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace eng {
+
+MR_DEFINE_TYPE(ModelRenderer)
+
+namespace {
+
+// The local matrix of a pose, composed as Transform composes it.
+Matrix4x4 LocalMatrix(const Vector3& p, const Quaternion& q, const Vector3& s) {
+    const Matrix4x4 r = glm::mat4_cast(q);
+    Matrix4x4 m;
+    m[0] = r[0] * s.x;
+    m[1] = r[1] * s.y;
+    m[2] = r[2] * s.z;
+    m[3] = Vector4(p, 1.0f);
+    return m;
+}
+
+// Room around the rest pose for the motions (hops, leans, turns and falls of the parts).
+constexpr float kMotionReach = 1.5f;
+constexpr float kMotionMargin = 0.5f;
+
+}  // namespace
+
+ModelRenderer::ModelRenderer() = default;
+
+ModelRenderer::~ModelRenderer() {
+    // Parts that outlive the model renderer draw themselves again.
+    RenderSystem* rs = RenderSystem::Current();
+    for (Part& p : m_Parts) {
+        MeshRenderer* r = p.renderer.get();
+        if (!r) continue;
+        r->m_DrawnByModel = false;
+        if (rs && r->isActiveAndEnabled()) rs->Register(r);
+    }
+}
+
+void ModelRenderer::OnEnable() {
+    if (!m_Taken) TakeParts();
+    Renderer::OnEnable();
+}
+
+int ModelRenderer::NodeOf(Transform* t) {
+    if (t == transform()) return -1;
+    for (size_t i = 0; i < m_Nodes.size(); ++i)
+        if (m_Nodes[i].transform == t) return static_cast<int>(i);
+    const int parent = NodeOf(t->parent());
+    Node& n = m_Nodes.emplace_back();
+    n.transform = t;
+    n.parent = parent;
+    return static_cast<int>(m_Nodes.size()) - 1;
+}
+
+void ModelRenderer::TakeParts() {
+    m_Taken = true;
+    std::vector<MeshRenderer*> found;
+    gameObject()->GetComponentsInChildren(found, true);
+    RenderSystem* rs = RenderSystem::Current();
+    for (MeshRenderer* r : found) {
+        if (r->m_DrawnByModel) continue;
+        r->m_DrawnByModel = true;
+        if (rs) rs->Unregister(r);
+        Part& p = m_Parts.emplace_back();
+        p.renderer = r;
+        p.node = NodeOf(r->transform());
+    }
+    // Nodes were added parents first; work out the rest pose and the reach of the meshes in it.
+    UpdatePose();
+    float reach = 0.0f;
+    for (const Part& p : m_Parts) {
+        const MeshFilter* f = p.renderer->GetComponent<MeshFilter>();
+        if (!f || !f->sharedMesh()) continue;
+        const Matrix4x4& m = p.node >= 0 ? m_Nodes[static_cast<size_t>(p.node)].relative : Matrix4x4(1.0f);
+        const Bounds b = TransformBounds(f->sharedMesh()->bounds(), m);
+        reach = std::max(reach, glm::length(b.center) + glm::length(b.extents));
+    }
+    const float half = reach * kMotionReach + kMotionMargin;
+    m_LocalBounds.center = Vector3(0.0f);
+    m_LocalBounds.extents = Vector3(half);
+}
+
+void ModelRenderer::UpdatePose() {
+    for (Node& n : m_Nodes) {
+        const Transform& t = *n.transform;
+        const bool parentChanged = n.parent >= 0 && m_Nodes[static_cast<size_t>(n.parent)].changed;
+        const bool own = t.localPosition() != n.position || t.localRotation() != n.rotation ||
+                         t.localScale() != n.scale;
+        n.changed = own || parentChanged;
+        if (!n.changed) continue;
+        n.position = t.localPosition();
+        n.rotation = t.localRotation();
+        n.scale = t.localScale();
+        const Matrix4x4 local = LocalMatrix(n.position, n.rotation, n.scale);
+        n.relative = n.parent >= 0 ? m_Nodes[static_cast<size_t>(n.parent)].relative * local : local;
+    }
+}
+
+Bounds ModelRenderer::bounds() const {
+    return TransformBounds(m_LocalBounds, transform()->localToWorldMatrix());
+}
+
+void ModelRenderer::Collect(RenderCollector& out) {
+    UpdatePose();
+    const Matrix4x4& root = transform()->localToWorldMatrix();
+    const int64_t frame = m_VisibleFrame;
+    for (Part& p : m_Parts) {
+        MeshRenderer* r = p.renderer.get();
+        if (!r || !r->isActiveAndEnabled()) continue;
+        r->m_VisibleFrame = frame;
+        if (p.node < 0) {
+            r->CollectAt(out, root);
+            continue;
+        }
+        r->CollectAt(out, root * m_Nodes[static_cast<size_t>(p.node)].relative);
+    }
+}
+
+}  // namespace eng

@@ -1,0 +1,67 @@
+#pragma once
+// eng::ModelRenderer: draws a model made of many mesh parts (the MeshRenderers below its object) as one
+// record: culled once by the model's bounds, each part drawn with its pose relative to the model's root
+// times the root's world matrix. The parts stay components of their own (materials, property blocks,
+// enabled flags and the animator's poses apply as before); they are only no longer culled and drawn
+// one by one. Meant for models that come in crowds (every monster of the running group).
+//
+// The parts are found at the first enable (inactive ones included; parts already drawn by another
+// model renderer are left to it) and kept: while the model renderer is disabled they are not drawn.
+// The parts' relative poses are worked out again only for the parts whose local pose or parent chain
+// below the root changed, so a model moved as a whole costs one matrix product per part.
+#include "engine/core/Object.h"
+#include "engine/render/Renderer.h"
+
+#include <vector>
+
+namespace eng {
+
+class MeshRenderer;
+
+class ModelRenderer : public Renderer {
+    MR_TYPE(ModelRenderer, Renderer)
+
+    ModelRenderer();
+    ~ModelRenderer() override;
+
+    void OnEnable() override;
+
+    // World bounds that hold the model in any pose its parts reach around the root (a cube about the
+    // rest pose's reach from the root, with room for the motions).
+    Bounds bounds() const override;
+    // The mesh parts this renderer draws.
+    int partCount() const { return static_cast<int>(m_Parts.size()); }
+
+protected:
+    void Collect(RenderCollector& out) override;
+
+private:
+    // A transform between the root (excluded) and a part (included), parents before children.
+    struct Node {
+        Transform* transform = nullptr;
+        int parent = -1;  // index in m_Nodes, -1: the root
+        Vector3 position{0.0f};
+        Quaternion rotation{1, 0, 0, 0};
+        Vector3 scale{1.0f};
+        Matrix4x4 relative{1.0f};  // pose relative to the root
+        bool changed = true;       // relative pose made again this frame
+    };
+    struct Part {
+        Ref<MeshRenderer> renderer;
+        int node = -1;
+    };
+
+    // Finds the parts and the transforms between them and the root.
+    void TakeParts();
+    // Brings the relative poses up to date.
+    void UpdatePose();
+    // Index of a transform's node, adding it and its ancestors below the root.
+    int NodeOf(Transform* t);
+
+    std::vector<Node> m_Nodes;
+    std::vector<Part> m_Parts;
+    Bounds m_LocalBounds;  // about the root, in its space
+    bool m_Taken = false;
+};
+
+}  // namespace eng

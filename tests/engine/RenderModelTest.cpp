@@ -1,0 +1,158 @@
+// Models drawn as one record (ModelRenderer): the parts' draws are the ones they would make on their
+// own (same matrices, materials and property blocks, through an animated parent chain and after the
+// model moves), the model is culled as a whole, and parts can still be switched off one by one.
+#include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/MeshBuilder.h"
+#include "engine/render/MeshFilter.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/ModelRenderer.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Shader.h"
+#include "tests/EngineFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+class RenderModelTest : public test::EngineTest {
+protected:
+    void SetUp() override {
+        test::EngineTest::SetUp();
+        rs = engine->GetSubsystem<eng::RenderSystem>();
+        ASSERT_NE(rs, nullptr);
+        auto* cam = eng::GameObject::Create("Camera");
+        cam->transform()->SetPosition({0, 0, -10});
+        cam->AddComponent<eng::Camera>();
+        material = std::make_shared<eng::Material>();
+        box = eng::MeshBuilder::Box();
+        // Root > Body > (Head > Eye), Foot: three drawn parts, two of them below an animated joint.
+        root = eng::GameObject::Create("Model");
+        body = Child(root, "Body", {0, 0.5f, 0});
+        head = Child(body, "Head", {0, 0.6f, 0.1f});
+        parts.push_back(Part(body, "Torso", {0, 0, 0}));
+        parts.push_back(Part(head, "Eye", {0.1f, 0.05f, 0.2f}));
+        parts.push_back(Part(root, "Foot", {0.2f, 0.0f, 0.0f}));
+    }
+    eng::GameObject* Child(eng::GameObject* parent, const char* name, const eng::Vector3& p) {
+        auto* go = eng::GameObject::Create(name);
+        go->transform()->SetParent(parent->transform(), false);
+        go->transform()->SetLocalPosition(p);
+        return go;
+    }
+    eng::MeshRenderer* Part(eng::GameObject* parent, const char* name, const eng::Vector3& p) {
+        eng::GameObject* go = Child(parent, name, p);
+        go->transform()->SetLocalScale({0.3f, 0.2f, 0.4f});
+        go->AddComponent<eng::MeshFilter>()->SetSharedMesh(box);
+        auto* r = go->AddComponent<eng::MeshRenderer>();
+        r->SetSharedMaterial(material);
+        return r;
+    }
+    // The instance matrices of the last frame.
+    std::vector<eng::Matrix4x4> Drawn() const {
+        std::vector<eng::Matrix4x4> out;
+        for (const eng::InstanceData& i : rs->lastFrame().instances)
+            out.push_back(i.model);
+        return out;
+    }
+    // Each part drawn once, with the world matrix its own transform has.
+    void ExpectPartsDrawnWhereTheyAre(const char* when) {
+        const std::vector<eng::Matrix4x4> drawn = Drawn();
+        size_t expected = 0;
+        for (eng::MeshRenderer* p : parts) {
+            if (!p->isActiveAndEnabled()) continue;
+            ++expected;
+            const eng::Matrix4x4& want = p->transform()->localToWorldMatrix();
+            int found = 0;
+            for (const eng::Matrix4x4& m : drawn) {
+                bool same = true;
+                for (int c = 0; c < 4; ++c)
+                    for (int r = 0; r < 4; ++r)
+                        same = same && std::abs(m[c][r] - want[c][r]) < 1e-5f;
+                found += same;
+            }
+            EXPECT_EQ(found, 1) << when << ": " << p->gameObject()->name();
+        }
+        EXPECT_EQ(drawn.size(), expected) << when;
+    }
+
+    eng::RenderSystem* rs = nullptr;
+    std::shared_ptr<eng::Material> material;
+    std::shared_ptr<eng::Mesh> box;
+    eng::GameObject* root = nullptr;
+    eng::GameObject* body = nullptr;
+    eng::GameObject* head = nullptr;
+    std::vector<eng::MeshRenderer*> parts;
+};
+
+TEST_F(RenderModelTest, PartsAreDrawnWhereTheyAreThroughMovesAndMotions) {
+    auto* model = root->AddComponent<eng::ModelRenderer>();
+    EXPECT_EQ(model->partCount(), 3);
+    engine->Step();
+    EXPECT_EQ(rs->stats().renderers, 1) << "one record culled for the whole model";
+    ExpectPartsDrawnWhereTheyAre("at rest");
+
+    // The model moves and turns as a whole: relative poses stay, the world matrices follow.
+    root->transform()->SetPositionAndRotation({1.0f, -0.5f, 2.0f}, eng::Quat::Euler({0, 30, 0}));
+    engine->Step();
+    ExpectPartsDrawnWhereTheyAre("after the model moved");
+
+    // A joint in the middle of the chain moves (as a motion would), then the part at its end.
+    body->transform()->SetLocalRotation(eng::Quat::Euler({-20, 0, 10}));
+    engine->Step();
+    ExpectPartsDrawnWhereTheyAre("after the body leaned");
+    head->transform()->SetLocalScale({1.2f, 1.2f, 1.2f});
+    parts[1]->transform()->SetLocalPosition({0, 0.1f, 0.3f});
+    root->transform()->SetPosition({-1.0f, 0.0f, 1.0f});
+    engine->Step();
+    ExpectPartsDrawnWhereTheyAre("after the head grew and the eye moved");
+}
+
+TEST_F(RenderModelTest, CulledAsOneAndPartsSwitchOffOneByOne) {
+    root->AddComponent<eng::ModelRenderer>();
+    parts[2]->SetEnabled(false);
+    parts[1]->gameObject()->SetActive(false);
+    engine->Step();
+    ExpectPartsDrawnWhereTheyAre("two parts off");
+    EXPECT_TRUE(parts[0]->isVisible()) << "a drawn part counts as seen";
+    EXPECT_FALSE(parts[2]->isVisible());
+
+    parts[2]->SetEnabled(true);
+    parts[1]->gameObject()->SetActive(true);
+    engine->Step();
+    EXPECT_EQ(rs->stats().renderers, 1) << "switched back on, the parts are still drawn with the model";
+    ExpectPartsDrawnWhereTheyAre("parts back on");
+
+    root->transform()->SetPosition({0, 0, -40});  // behind the camera
+    engine->Step();
+    EXPECT_EQ(rs->stats().culled, 1);
+    EXPECT_TRUE(rs->lastFrame().instances.empty());
+    EXPECT_FALSE(parts[0]->isVisible());
+}
+
+TEST_F(RenderModelTest, PropertyBlocksAndMaterialsOfPartsApply) {
+    eng::MaterialPropertyBlock block;
+    block.SetColor(eng::ShaderID::BaseColor, eng::Color::Red());
+    parts[1]->SetPropertyBlock(&block);
+    root->AddComponent<eng::ModelRenderer>();
+    engine->Step();
+    int red = 0;
+    for (const eng::InstanceData& i : rs->lastFrame().instances)
+        red += i.color == eng::Vector4(1, 0, 0, 1);
+    EXPECT_EQ(red, 1);
+    EXPECT_EQ(rs->stats().drawCalls, 1) << "the parts of one mesh and material still share a batch";
+}
+
+TEST_F(RenderModelTest, PartsDrawThemselvesAgainWhenTheModelRendererGoes) {
+    auto* model = root->AddComponent<eng::ModelRenderer>();
+    engine->Step();
+    eng::Object::DestroyImmediate(model);
+    engine->Step();
+    EXPECT_EQ(rs->stats().renderers, 3);
+    ExpectPartsDrawnWhereTheyAre("without the model renderer");
+}
+
+}  // namespace
