@@ -25,7 +25,7 @@ void MeshRenderer::Collect(RenderCollector& out) {
     CollectAt(out, transform()->localToWorldMatrix());
 }
 
-void MeshRenderer::CollectAt(RenderCollector& out, const Matrix4x4& model) {
+void MeshRenderer::CollectAt(RenderCollector& out, const Matrix4x4& model, int* listHints) {
     MeshFilter* f = Filter();
     if (!f || !f->sharedMesh()) return;
     const Mesh& mesh = *f->sharedMesh();
@@ -36,7 +36,11 @@ void MeshRenderer::CollectAt(RenderCollector& out, const Matrix4x4& model) {
         const Material* mat = MaterialAt(i);
         if (!mat) continue;
         int sub = std::min(static_cast<int>(i), subMeshes - 1);
-        out.AddMesh(mesh, sub, *mat, EffectiveBlock(static_cast<int>(i)), model, sortingOrder());
+        if (listHints && i < kListHints)
+            out.AddMeshInstance(mesh, sub, *mat, EffectiveBlock(static_cast<int>(i)), model, sortingOrder(),
+                                listHints[i]);
+        else
+            out.AddMesh(mesh, sub, *mat, EffectiveBlock(static_cast<int>(i)), model, sortingOrder());
     }
 }
 

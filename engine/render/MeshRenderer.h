@@ -13,8 +13,10 @@ class MeshRenderer : public Renderer {
 
     Bounds bounds() const override;
     // Adds the draws of every material slot with this world matrix (a ModelRenderer passes the part's
-    // pose worked out from its model's root).
-    void CollectAt(RenderCollector& out, const Matrix4x4& model);
+    // pose worked out from its model's root). With `listHints` (one per slot, kListHints at most), opaque
+    // draws go to the collector's instance lists, the hints remembering which.
+    static constexpr size_t kListHints = 4;
+    void CollectAt(RenderCollector& out, const Matrix4x4& model, int* listHints = nullptr);
 
 protected:
     void Collect(RenderCollector& out) override;

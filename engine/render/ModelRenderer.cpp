@@ -120,10 +120,10 @@ void ModelRenderer::Collect(RenderCollector& out) {
         if (!r || !r->isActiveAndEnabled()) continue;
         r->m_VisibleFrame = frame;
         if (p.node < 0) {
-            r->CollectAt(out, root);
+            r->CollectAt(out, root, p.listHints);
             continue;
         }
-        r->CollectAt(out, root * m_Nodes[static_cast<size_t>(p.node)].relative);
+        r->CollectAt(out, root * m_Nodes[static_cast<size_t>(p.node)].relative, p.listHints);
     }
 }
 

@@ -8,15 +8,16 @@
 // The parts are found at the first enable (inactive ones included; parts already drawn by another
 // model renderer are left to it) and kept: while the model renderer is disabled they are not drawn.
 // The parts' relative poses are worked out again only for the parts whose local pose or parent chain
-// below the root changed, so a model moved as a whole costs one matrix product per part.
+// below the root changed, so a model moved as a whole costs one matrix product per part. Opaque parts
+// are gathered as bare instances into the collector's lists by state (one instanced draw per mesh and
+// material for the whole crowd), without a draw item of their own to sort.
 #include "engine/core/Object.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/Renderer.h"
 
 #include <vector>
 
 namespace eng {
-
-class MeshRenderer;
 
 class ModelRenderer : public Renderer {
     MR_TYPE(ModelRenderer, Renderer)
@@ -49,6 +50,7 @@ private:
     struct Part {
         Ref<MeshRenderer> renderer;
         int node = -1;
+        int listHints[MeshRenderer::kListHints] = {-1, -1, -1, -1};  // its slots' instance lists last time
     };
 
     // Finds the parts and the transforms between them and the root.

@@ -31,7 +31,21 @@ struct DrawItem {
     float depth = 0;  // distance along the camera's view direction
     bool cullBack = true;
     bool instancing = true;
+    int instanceList = -1;  // >= 0: the draw stands for every instance gathered in that InstanceList
     TextStyle text;
+};
+
+// The instances of one opaque mesh state gathered straight into a list for one camera (models of a
+// crowd: a part's draw costs one instance record, not a draw item of its own to sort).
+struct InstanceList {
+    DrawItem item;  // the state; instance and depth: the first and the nearest instance
+    std::vector<InstanceData> instances;
+    // Whether a draw of this state belongs here.
+    bool Holds(const DrawItem& d) const {
+        return d.shader == item.shader && d.material == item.material && d.texture == item.texture &&
+               d.mesh == item.mesh && d.indexStart == item.indexStart && d.indexCount == item.indexCount &&
+               d.queue == item.queue && d.cullBack == item.cullBack;
+    }
 };
 
 // World bounds of local bounds under a matrix.
@@ -41,7 +55,7 @@ class RenderCollector {
 public:
     RenderCollector(FrameData& frame, std::vector<DrawItem>& items, const Matrix4x4& view,
                     const Matrix4x4& viewProjection, const Vector3& cameraPosition,
-                    const Quaternion& cameraRotation);
+                    const Quaternion& cameraRotation, std::vector<InstanceList>* lists = nullptr);
 
     const Matrix4x4& view() const { return m_View; }
     const Matrix4x4& viewProjection() const { return m_ViewProjection; }
@@ -60,6 +74,12 @@ public:
     // "_BaseMap_ST" of the block win over the material's).
     void AddMesh(const Mesh& mesh, int subMesh, const Material& material, const PropertySheet* block,
                  const Matrix4x4& model, int sortingOrder);
+    // The same draw, gathered into the instance list of its state when it is opaque and instanced
+    // (otherwise as AddMesh). `hint` is the caller's memory of the list it went to last time.
+    void AddMeshInstance(const Mesh& mesh, int subMesh, const Material& material, const PropertySheet* block,
+                         const Matrix4x4& model, int sortingOrder, int& hint);
+    // Instance lists in use (the first listCount() of the lists given at construction).
+    int listCount() const { return m_ListCount; }
     // A mesh with explicit instance values (sprites).
     void AddInstance(const Mesh& mesh, int subMesh, const Shader& shader, const Material* material,
                      const Texture* texture, const InstanceData& instance, int queue, int sortingOrder);
@@ -81,8 +101,14 @@ public:
     int itemCount() const { return static_cast<int>(m_Items.size()); }
 
 private:
+    // Fills a mesh draw (false when the sub-mesh is empty).
+    bool MakeMeshItem(const Mesh& mesh, int subMesh, const Material& material, const PropertySheet* block,
+                      const Matrix4x4& model, int sortingOrder, DrawItem& item) const;
+
     FrameData& m_Frame;
     std::vector<DrawItem>& m_Items;
+    std::vector<InstanceList>* m_Lists;
+    int m_ListCount = 0;
     Matrix4x4 m_View;
     Matrix4x4 m_ViewProjection;
     Vector3 m_CameraPosition;

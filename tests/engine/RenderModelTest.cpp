@@ -1,6 +1,7 @@
 // Models drawn as one record (ModelRenderer): the parts' draws are the ones they would make on their
 // own (same matrices, materials and property blocks, through an animated parent chain and after the
 // model moves), the model is culled as a whole, and parts can still be switched off one by one.
+#include "engine/core/World.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
@@ -144,6 +145,36 @@ TEST_F(RenderModelTest, PropertyBlocksAndMaterialsOfPartsApply) {
         red += i.color == eng::Vector4(1, 0, 0, 1);
     EXPECT_EQ(red, 1);
     EXPECT_EQ(rs->stats().drawCalls, 1) << "the parts of one mesh and material still share a batch";
+}
+
+TEST_F(RenderModelTest, OpaquePartsJoinOneInstancedDrawWithLoneRenderersAndBlendedOnesKeepTheirOrder) {
+    root->AddComponent<eng::ModelRenderer>();
+    // A second model and a lone box of the same mesh and material: one instanced draw for all seven.
+    eng::GameObject* other = eng::Instantiate(root);
+    other->transform()->SetPosition({2, 0, 0});
+    auto* lone = eng::GameObject::Create("Lone");
+    lone->AddComponent<eng::MeshFilter>()->SetSharedMesh(box);
+    lone->AddComponent<eng::MeshRenderer>()->SetSharedMaterial(material);
+    engine->Step();
+    EXPECT_EQ(rs->stats().drawCalls, 1);
+    EXPECT_EQ(rs->stats().instances, 7);
+
+    // A see-through part is sorted among the blended draws, behind-first, as a lone renderer is.
+    auto glass = std::make_shared<eng::Material>(eng::Shader::Find("Transparent"));
+    parts[1]->SetSharedMaterial(glass);
+    auto* pane = eng::GameObject::Create("Pane");
+    pane->transform()->SetPosition({0, 0, 5});  // farther than the model
+    pane->AddComponent<eng::MeshFilter>()->SetSharedMesh(box);
+    pane->AddComponent<eng::MeshRenderer>()->SetSharedMaterial(glass);
+    engine->Step();
+    const eng::FrameData& f = rs->lastFrame();
+    std::vector<float> blendedZ;
+    for (const eng::DrawBatch& b : f.batches)
+        if (b.material == glass.get())
+            for (uint32_t i = 0; i < b.instanceCount; ++i)
+                blendedZ.push_back(f.instances[b.firstInstance + i].model[3][2]);
+    ASSERT_EQ(blendedZ.size(), 2u);
+    EXPECT_GT(blendedZ[0], blendedZ[1]) << "the far pane first, then the model's part";
 }
 
 TEST_F(RenderModelTest, PartsDrawThemselvesAgainWhenTheModelRendererGoes) {
