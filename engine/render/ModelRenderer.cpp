@@ -1,6 +1,7 @@
 #include "engine/render/ModelRenderer.h"
 
 #include "engine/core/GameObject.h"
+#include "engine/render/BlobShadow.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
@@ -39,12 +40,15 @@ ModelRenderer::ModelRenderer() = default;
 ModelRenderer::~ModelRenderer() {
     // Parts that outlive the model renderer draw themselves again.
     RenderSystem* rs = RenderSystem::Current();
-    for (Part& p : m_Parts) {
-        MeshRenderer* r = p.renderer.get();
-        if (!r) continue;
+    auto release = [rs](Renderer* r) {
+        if (!r) return;
         r->m_DrawnByModel = false;
         if (rs && r->isActiveAndEnabled()) rs->Register(r);
-    }
+    };
+    for (Part& p : m_Parts)
+        release(p.renderer.get());
+    for (Ref<Renderer>& s : m_Shadows)
+        release(s.get());
 }
 
 void ModelRenderer::OnEnable() {
@@ -76,6 +80,14 @@ void ModelRenderer::TakeParts() {
         p.renderer = r;
         p.node = NodeOf(r->transform());
     }
+    std::vector<BlobShadow*> shadows;
+    gameObject()->GetComponentsInChildren(shadows, true);
+    for (BlobShadow* s : shadows) {
+        if (s->m_DrawnByModel) continue;
+        s->m_DrawnByModel = true;
+        if (rs) rs->Unregister(s);
+        m_Shadows.emplace_back(s);
+    }
     // Nodes were added parents first; work out the rest pose and the reach of the meshes in it.
     UpdatePose();
     float reach = 0.0f;
@@ -99,11 +111,13 @@ void ModelRenderer::UpdatePose() {
                          t.localScale() != n.scale;
         n.changed = own || parentChanged;
         if (!n.changed) continue;
-        n.position = t.localPosition();
-        n.rotation = t.localRotation();
-        n.scale = t.localScale();
-        const Matrix4x4 local = LocalMatrix(n.position, n.rotation, n.scale);
-        n.relative = n.parent >= 0 ? m_Nodes[static_cast<size_t>(n.parent)].relative * local : local;
+        if (own) {
+            n.position = t.localPosition();
+            n.rotation = t.localRotation();
+            n.scale = t.localScale();
+            n.local = LocalMatrix(n.position, n.rotation, n.scale);
+        }
+        n.relative = n.parent >= 0 ? m_Nodes[static_cast<size_t>(n.parent)].relative * n.local : n.local;
     }
 }
 
@@ -112,7 +126,12 @@ Bounds ModelRenderer::bounds() const {
 }
 
 void ModelRenderer::Collect(RenderCollector& out) {
-    UpdatePose();
+    const RenderSystem* rs = RenderSystem::Current();
+    const int64_t rendered = rs ? rs->renderedFrame() : -1;
+    if (rendered < 0 || rendered != m_PoseFrame) {
+        m_PoseFrame = rendered;
+        UpdatePose();
+    }
     const Matrix4x4& root = transform()->localToWorldMatrix();
     const int64_t frame = m_VisibleFrame;
     for (Part& p : m_Parts) {
@@ -124,6 +143,12 @@ void ModelRenderer::Collect(RenderCollector& out) {
             continue;
         }
         r->CollectAt(out, root * m_Nodes[static_cast<size_t>(p.node)].relative, p.listHints);
+    }
+    for (Ref<Renderer>& s : m_Shadows) {
+        Renderer* r = s.get();
+        if (!r || !r->isActiveAndEnabled()) continue;
+        r->m_VisibleFrame = frame;
+        r->Collect(out);
     }
 }
 

@@ -7,6 +7,7 @@
 //
 // The parts are found at the first enable (inactive ones included; parts already drawn by another
 // model renderer are left to it) and kept: while the model renderer is disabled they are not drawn.
+// Blob shadows below the model are taken the same way and drawn when the model is in view.
 // The parts' relative poses are worked out again only for the parts whose local pose or parent chain
 // below the root changed, so a model moved as a whole costs one matrix product per part. Opaque parts
 // are gathered as bare instances into the collector's lists by state (one instanced draw per mesh and
@@ -30,8 +31,9 @@ class ModelRenderer : public Renderer {
     // World bounds that hold the model in any pose its parts reach around the root (a cube about the
     // rest pose's reach from the root, with room for the motions).
     Bounds bounds() const override;
-    // The mesh parts this renderer draws.
+    // The mesh parts and the blob shadows this renderer draws.
     int partCount() const { return static_cast<int>(m_Parts.size()); }
+    int shadowCount() const { return static_cast<int>(m_Shadows.size()); }
 
 protected:
     void Collect(RenderCollector& out) override;
@@ -44,6 +46,7 @@ private:
         Vector3 position{0.0f};
         Quaternion rotation{1, 0, 0, 0};
         Vector3 scale{1.0f};
+        Matrix4x4 local{1.0f};     // the local pose as a matrix
         Matrix4x4 relative{1.0f};  // pose relative to the root
         bool changed = true;       // relative pose made again this frame
     };
@@ -55,15 +58,17 @@ private:
 
     // Finds the parts and the transforms between them and the root.
     void TakeParts();
-    // Brings the relative poses up to date.
+    // Brings the relative poses up to date (once per rendered frame: every camera sees the same pose).
     void UpdatePose();
     // Index of a transform's node, adding it and its ancestors below the root.
     int NodeOf(Transform* t);
 
     std::vector<Node> m_Nodes;
     std::vector<Part> m_Parts;
+    std::vector<Ref<Renderer>> m_Shadows;
     Bounds m_LocalBounds;  // about the root, in its space
     bool m_Taken = false;
+    int64_t m_PoseFrame = -1;  // the rendered frame the poses were last brought up to date for
 };
 
 }  // namespace eng

@@ -2,6 +2,7 @@
 // own (same matrices, materials and property blocks, through an animated parent chain and after the
 // model moves), the model is culled as a whole, and parts can still be switched off one by one.
 #include "engine/core/World.h"
+#include "engine/render/BlobShadow.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
@@ -132,6 +133,22 @@ TEST_F(RenderModelTest, CulledAsOneAndPartsSwitchOffOneByOne) {
     EXPECT_EQ(rs->stats().culled, 1);
     EXPECT_TRUE(rs->lastFrame().instances.empty());
     EXPECT_FALSE(parts[0]->isVisible());
+}
+
+TEST_F(RenderModelTest, TheModelsBlobShadowIsDrawnWithItAndCulledWithIt) {
+    auto* shadow = root->AddComponent<eng::BlobShadow>();
+    auto* model = root->AddComponent<eng::ModelRenderer>();
+    EXPECT_EQ(model->shadowCount(), 1);
+    engine->Step();
+    EXPECT_EQ(rs->stats().renderers, 1);
+    int shadows = 0;
+    for (const eng::DrawBatch& b : rs->lastFrame().batches)
+        shadows += b.kind == eng::DrawKind::BlobShadow ? static_cast<int>(b.instanceCount) : 0;
+    EXPECT_EQ(shadows, 1);
+    EXPECT_TRUE(shadow->isVisible());
+    root->transform()->SetPosition({0, 0, -40});
+    engine->Step();
+    EXPECT_FALSE(shadow->isVisible());
 }
 
 TEST_F(RenderModelTest, PropertyBlocksAndMaterialsOfPartsApply) {
