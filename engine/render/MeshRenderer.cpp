@@ -25,7 +25,7 @@ void MeshRenderer::Collect(RenderCollector& out) {
     CollectAt(out, transform()->localToWorldMatrix());
 }
 
-void MeshRenderer::CollectAt(RenderCollector& out, const Matrix4x4& model, int* listHints) {
+void MeshRenderer::CollectAt(RenderCollector& out, const Matrix4x4& model, InstanceSource* sources) {
     MeshFilter* f = Filter();
     if (!f || !f->sharedMesh()) return;
     const Mesh& mesh = *f->sharedMesh();
@@ -36,9 +36,9 @@ void MeshRenderer::CollectAt(RenderCollector& out, const Matrix4x4& model, int* 
         const Material* mat = MaterialAt(i);
         if (!mat) continue;
         int sub = std::min(static_cast<int>(i), subMeshes - 1);
-        if (listHints && i < kListHints)
+        if (sources && i < kSources)
             out.AddMeshInstance(mesh, sub, *mat, EffectiveBlock(static_cast<int>(i)), model, sortingOrder(),
-                                listHints[i]);
+                                sources[i]);
         else
             out.AddMesh(mesh, sub, *mat, EffectiveBlock(static_cast<int>(i)), model, sortingOrder());
     }

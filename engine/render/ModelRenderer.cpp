@@ -139,10 +139,10 @@ void ModelRenderer::Collect(RenderCollector& out) {
         if (!r || !r->isActiveAndEnabled()) continue;
         r->m_VisibleFrame = frame;
         if (p.node < 0) {
-            r->CollectAt(out, root, p.listHints);
+            r->CollectAt(out, root, p.sources);
             continue;
         }
-        r->CollectAt(out, root * m_Nodes[static_cast<size_t>(p.node)].relative, p.listHints);
+        r->CollectAt(out, root * m_Nodes[static_cast<size_t>(p.node)].relative, p.sources);
     }
     for (Ref<Renderer>& s : m_Shadows) {
         Renderer* r = s.get();

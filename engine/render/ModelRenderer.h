@@ -53,7 +53,7 @@ private:
     struct Part {
         Ref<MeshRenderer> renderer;
         int node = -1;
-        int listHints[MeshRenderer::kListHints] = {-1, -1, -1, -1};  // its slots' instance lists last time
+        InstanceSource sources[MeshRenderer::kSources];  // what its slots resolved to
     };
 
     // Finds the parts and the transforms between them and the root.

@@ -115,15 +115,36 @@ void RenderCollector::AddMesh(const Mesh& mesh, int subMesh, const Material& mat
 
 void RenderCollector::AddMeshInstance(const Mesh& mesh, int subMesh, const Material& material,
                                       const PropertySheet* block, const Matrix4x4& model, int sortingOrder,
-                                      int& hint) {
-    DrawItem item;
-    if (!MakeMeshItem(mesh, subMesh, material, block, model, sortingOrder, item)) return;
+                                      InstanceSource& src) {
+    const Mesh::SubMesh sm = mesh.GetSubMesh(subMesh);
+    const bool same = src.valid && src.material == &material && src.materialVersion == material.version() &&
+                      src.block == block && (!block || src.blockVersion == block->version()) &&
+                      src.mesh == &mesh && src.meshVersion == mesh.version() && src.subMesh == subMesh &&
+                      sm.indexStart == src.item.indexStart && sm.indexCount == src.item.indexCount &&
+                      src.item.queue == material.renderQueue() &&
+                      src.item.instancing == material.enableInstancing();
+    if (!same) {
+        src.valid = MakeMeshItem(mesh, subMesh, material, block, model, sortingOrder, src.item);
+        src.material = &material;
+        src.materialVersion = material.version();
+        src.block = block;
+        src.blockVersion = block ? block->version() : 0;
+        src.mesh = &mesh;
+        src.meshVersion = mesh.version();
+        src.subMesh = subMesh;
+        if (!src.valid) return;
+    }
+    DrawItem& item = src.item;
+    item.instance.model = model;
+    item.sortingOrder = sortingOrder;
+    item.depth = DepthOf(Vector3(model[3]));
     // Blended draws keep their own place in the back-to-front order.
     if (!m_Lists || !item.instancing || item.queue >= kFirstBlendedQueue) {
         m_Items.push_back(item);
         return;
     }
     std::vector<InstanceList>& lists = *m_Lists;
+    int& hint = src.list;
     int at = hint >= 0 && hint < m_ListCount && lists[static_cast<size_t>(hint)].Holds(item) ? hint : -1;
     for (int i = 0; at < 0 && i < m_ListCount; ++i)
         if (lists[static_cast<size_t>(i)].Holds(item)) at = i;

@@ -48,6 +48,21 @@ struct InstanceList {
     }
 };
 
+// What one material slot of a renderer drawn often resolved to (state, colour, tiling), kept while the
+// material, the property block and the mesh stay as they were; and the instance list it went to.
+struct InstanceSource {
+    const Material* material = nullptr;
+    uint64_t materialVersion = 0;
+    const PropertySheet* block = nullptr;
+    uint64_t blockVersion = 0;
+    const Mesh* mesh = nullptr;
+    uint64_t meshVersion = 0;
+    int subMesh = -1;
+    bool valid = false;
+    DrawItem item;
+    int list = -1;
+};
+
 // World bounds of local bounds under a matrix.
 Bounds TransformBounds(const Bounds& local, const Matrix4x4& m);
 
@@ -75,9 +90,9 @@ public:
     void AddMesh(const Mesh& mesh, int subMesh, const Material& material, const PropertySheet* block,
                  const Matrix4x4& model, int sortingOrder);
     // The same draw, gathered into the instance list of its state when it is opaque and instanced
-    // (otherwise as AddMesh). `hint` is the caller's memory of the list it went to last time.
+    // (otherwise as AddMesh). `source` keeps what the slot resolved to between frames.
     void AddMeshInstance(const Mesh& mesh, int subMesh, const Material& material, const PropertySheet* block,
-                         const Matrix4x4& model, int sortingOrder, int& hint);
+                         const Matrix4x4& model, int sortingOrder, InstanceSource& source);
     // Instance lists in use (the first listCount() of the lists given at construction).
     int listCount() const { return m_ListCount; }
     // A mesh with explicit instance values (sprites).

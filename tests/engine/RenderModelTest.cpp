@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -162,6 +163,25 @@ TEST_F(RenderModelTest, PropertyBlocksAndMaterialsOfPartsApply) {
         red += i.color == eng::Vector4(1, 0, 0, 1);
     EXPECT_EQ(red, 1);
     EXPECT_EQ(rs->stats().drawCalls, 1) << "the parts of one mesh and material still share a batch";
+
+    // What a slot resolved to is kept between frames, and read again once the block or material changes.
+    auto colours = [&] {
+        std::vector<eng::Vector4> out;
+        for (const eng::InstanceData& i : rs->lastFrame().instances)
+            out.push_back(i.color);
+        std::sort(out.begin(), out.end(), [](const eng::Vector4& a, const eng::Vector4& b) { return a.g < b.g; });
+        return out;
+    };
+    eng::MaterialPropertyBlock green;
+    green.SetColor(eng::ShaderID::BaseColor, eng::Color::Green());
+    parts[1]->SetPropertyBlock(&green);
+    material->SetColor(eng::Color::Blue());
+    engine->Step();
+    const std::vector<eng::Vector4> seen = colours();
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[0], eng::Vector4(0, 0, 1, 1));
+    EXPECT_EQ(seen[1], eng::Vector4(0, 0, 1, 1));
+    EXPECT_EQ(seen[2], eng::Vector4(0, 1, 0, 1));
 }
 
 TEST_F(RenderModelTest, OpaquePartsJoinOneInstancedDrawWithLoneRenderersAndBlendedOnesKeepTheirOrder) {
