@@ -29,10 +29,6 @@ Matrix4x4 LocalMatrix(const Vector3& p, const Quaternion& q, const Vector3& s) {
     return m;
 }
 
-// Room around the rest pose for the motions (hops, leans, turns and falls of the parts).
-constexpr float kMotionReach = 1.5f;
-constexpr float kMotionMargin = 0.5f;
-
 }  // namespace
 
 ModelRenderer::ModelRenderer() = default;
@@ -78,6 +74,7 @@ void ModelRenderer::TakeParts() {
         if (rs) rs->Unregister(r);
         Part& p = m_Parts.emplace_back();
         p.renderer = r;
+        p.filter = r->GetComponent<MeshFilter>();
         p.node = NodeOf(r->transform());
     }
     std::vector<BlobShadow*> shadows;
@@ -88,22 +85,33 @@ void ModelRenderer::TakeParts() {
         if (rs) rs->Unregister(s);
         m_Shadows.emplace_back(s);
     }
-    // Nodes were added parents first; work out the rest pose and the reach of the meshes in it.
-    UpdatePose();
-    float reach = 0.0f;
-    for (const Part& p : m_Parts) {
-        const MeshFilter* f = p.renderer->GetComponent<MeshFilter>();
-        if (!f || !f->sharedMesh()) continue;
-        const Matrix4x4& m = p.node >= 0 ? m_Nodes[static_cast<size_t>(p.node)].relative : Matrix4x4(1.0f);
-        const Bounds b = TransformBounds(f->sharedMesh()->bounds(), m);
-        reach = std::max(reach, glm::length(b.center) + glm::length(b.extents));
-    }
-    const float half = reach * kMotionReach + kMotionMargin;
-    m_LocalBounds.center = Vector3(0.0f);
-    m_LocalBounds.extents = Vector3(half);
+    m_PoseFrame = -1;  // nodes were added parents first: the next refresh poses them all
 }
 
-void ModelRenderer::UpdatePose() {
+void ModelRenderer::Refresh() const {
+    const RenderSystem* rs = RenderSystem::Current();
+    const int64_t rendered = rs ? rs->renderedFrame() : -1;
+    if (rendered >= 0 && rendered == m_PoseFrame) return;
+    m_PoseFrame = rendered;
+    UpdatePose();
+    bool any = false;
+    Vector3 lo(0.0f), hi(0.0f);
+    for (const Part& p : m_Parts) {
+        const MeshRenderer* r = p.renderer.get();
+        const MeshFilter* f = p.filter.get();
+        if (!r || !f || !f->sharedMesh() || !r->isActiveAndEnabled()) continue;
+        const Bounds b = p.node >= 0 ? TransformBounds(f->sharedMesh()->bounds(),
+                                                       m_Nodes[static_cast<size_t>(p.node)].relative)
+                                     : f->sharedMesh()->bounds();
+        lo = any ? glm::min(lo, b.min()) : b.min();
+        hi = any ? glm::max(hi, b.max()) : b.max();
+        any = true;
+    }
+    m_LocalBounds.center = (lo + hi) * 0.5f;
+    m_LocalBounds.extents = (hi - lo) * 0.5f;
+}
+
+void ModelRenderer::UpdatePose() const {
     for (Node& n : m_Nodes) {
         const Transform& t = *n.transform;
         const bool parentChanged = n.parent >= 0 && m_Nodes[static_cast<size_t>(n.parent)].changed;
@@ -122,16 +130,12 @@ void ModelRenderer::UpdatePose() {
 }
 
 Bounds ModelRenderer::bounds() const {
+    Refresh();
     return TransformBounds(m_LocalBounds, transform()->localToWorldMatrix());
 }
 
 void ModelRenderer::Collect(RenderCollector& out) {
-    const RenderSystem* rs = RenderSystem::Current();
-    const int64_t rendered = rs ? rs->renderedFrame() : -1;
-    if (rendered < 0 || rendered != m_PoseFrame) {
-        m_PoseFrame = rendered;
-        UpdatePose();
-    }
+    Refresh();
     const Matrix4x4& root = transform()->localToWorldMatrix();
     const int64_t frame = m_VisibleFrame;
     for (Part& p : m_Parts) {

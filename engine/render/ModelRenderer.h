@@ -20,6 +20,8 @@
 
 namespace eng {
 
+class MeshFilter;
+
 class ModelRenderer : public Renderer {
     MR_TYPE(ModelRenderer, Renderer)
 
@@ -28,8 +30,7 @@ class ModelRenderer : public Renderer {
 
     void OnEnable() override;
 
-    // World bounds that hold the model in any pose its parts reach around the root (a cube about the
-    // rest pose's reach from the root, with room for the motions).
+    // World bounds of the parts in their current pose (one box about all of them).
     Bounds bounds() const override;
     // The mesh parts and the blob shadows this renderer draws.
     int partCount() const { return static_cast<int>(m_Parts.size()); }
@@ -52,23 +53,26 @@ private:
     };
     struct Part {
         Ref<MeshRenderer> renderer;
+        Ref<MeshFilter> filter;
         int node = -1;
         InstanceSource sources[MeshRenderer::kSources];  // what its slots resolved to
     };
 
     // Finds the parts and the transforms between them and the root.
     void TakeParts();
-    // Brings the relative poses up to date (once per rendered frame: every camera sees the same pose).
-    void UpdatePose();
+    // Brings the relative poses and the bounds about them up to date, once per rendered frame (every
+    // camera sees the same pose; the culling asks first).
+    void Refresh() const;
+    void UpdatePose() const;
     // Index of a transform's node, adding it and its ancestors below the root.
     int NodeOf(Transform* t);
 
-    std::vector<Node> m_Nodes;
+    mutable std::vector<Node> m_Nodes;
     std::vector<Part> m_Parts;
     std::vector<Ref<Renderer>> m_Shadows;
-    Bounds m_LocalBounds;  // about the root, in its space
+    mutable Bounds m_LocalBounds;  // about the parts, in the root's space
     bool m_Taken = false;
-    int64_t m_PoseFrame = -1;  // the rendered frame the poses were last brought up to date for
+    mutable int64_t m_PoseFrame = -1;  // the rendered frame the poses were last brought up to date for
 };
 
 }  // namespace eng
