@@ -1,6 +1,6 @@
 // The game's frame with a big crowd: the real Boot scene and "MainStage" with the shipped templates,
 // headless, played through the title by the built-in player (buttons only), then a running stage with
-// 100, 300 or 1,000 units in the player group, 30 enemies on the road around it and 100 fireballs in
+// 100, 300, 1,000 or 3,000 units in the player group, 30 enemies on the road around it and 100 fireballs in
 // flight.
 //
 // The stage is a course of enemies made for the benchmark: a stage table laid over the shipped one (in
