@@ -22,18 +22,25 @@ Bounds MeshRenderer::bounds() const {
 }
 
 void MeshRenderer::Collect(RenderCollector& out) {
+    CollectAt(out, transform()->localToWorldMatrix());
+}
+
+void MeshRenderer::CollectAt(RenderCollector& out, const Matrix4x4& model, InstanceSource* sources) {
     MeshFilter* f = Filter();
     if (!f || !f->sharedMesh()) return;
     const Mesh& mesh = *f->sharedMesh();
     if (mesh.indices.empty()) return;
-    const Matrix4x4& model = transform()->localToWorldMatrix();
     size_t slots = materialSlotCount();  // MaterialAt skips destroyed materials
     int subMeshes = mesh.subMeshCount();
     for (size_t i = 0; i < slots; ++i) {
         const Material* mat = MaterialAt(i);
         if (!mat) continue;
         int sub = std::min(static_cast<int>(i), subMeshes - 1);
-        out.AddMesh(mesh, sub, *mat, EffectiveBlock(static_cast<int>(i)), model, sortingOrder());
+        if (sources && i < kSources)
+            out.AddMeshInstance(mesh, sub, *mat, EffectiveBlock(static_cast<int>(i)), model, sortingOrder(),
+                                sources[i]);
+        else
+            out.AddMesh(mesh, sub, *mat, EffectiveBlock(static_cast<int>(i)), model, sortingOrder());
     }
 }
 

@@ -2,6 +2,7 @@
 // eng::MeshRenderer: draws the mesh of the MeshFilter on its object, sub-mesh i with material slot i
 // (extra slots draw the last sub-mesh again, as usual engines do; missing slots draw nothing).
 // Renderers of the same mesh and material are drawn together in one instanced call.
+#include "engine/render/RenderCollector.h"
 #include "engine/render/Renderer.h"
 
 namespace eng {
@@ -12,6 +13,11 @@ class MeshRenderer : public Renderer {
     MR_TYPE(MeshRenderer, Renderer)
 
     Bounds bounds() const override;
+    // Adds the draws of every material slot with this world matrix (a ModelRenderer passes the part's
+    // pose worked out from its model's root). With `sources` (one per slot, kSources at most), opaque
+    // draws go to the collector's instance lists, the sources keeping what each slot resolved to.
+    static constexpr size_t kSources = 4;
+    void CollectAt(RenderCollector& out, const Matrix4x4& model, InstanceSource* sources = nullptr);
 
 protected:
     void Collect(RenderCollector& out) override;

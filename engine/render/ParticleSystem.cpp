@@ -414,13 +414,14 @@ void ParticleSystem::Collect(RenderCollector& out) {
     DynamicVertex* v = out.AllocateQuads(static_cast<int>(m_Particles.size()), firstIndex);
     const Vector3& right = out.cameraRight();
     const Vector3& up = out.cameraUp();
+    m_Tables.Update(m_SizeOverLifetime.enabled, m_SizeOverLifetime.size, m_ColorOverLifetime.enabled,
+                    m_ColorOverLifetime.color);
     for (const Particle& p : m_Particles) {
         float t = p.age / p.lifetime;
         Vector3 w = local ? Vector3(m * Vector4(p.position, 1.0f)) : p.position;
-        float size =
-            p.size * scale * (m_SizeOverLifetime.enabled ? m_SizeOverLifetime.size.Evaluate(t) : 1.0f);
+        float size = p.size * scale * (m_SizeOverLifetime.enabled ? m_Tables.Size(t) : 1.0f);
         Color c = p.color * tint;
-        if (m_ColorOverLifetime.enabled) c = c * m_ColorOverLifetime.color.Evaluate(t);
+        if (m_ColorOverLifetime.enabled) c = c * m_Tables.ColorAt(t);
         Color32 c32(c);
         float h = size * 0.5f;
         float cs = 1.0f, sn = 0.0f;  // most particles never turn

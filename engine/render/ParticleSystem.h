@@ -22,6 +22,7 @@
 #include "engine/core/AnimationCurve.h"
 #include "engine/core/Event.h"
 #include "engine/core/Gradient.h"
+#include "engine/render/ParticleCurveTable.h"
 #include "engine/core/Math.h"
 #include "engine/core/TypeInfo.h"
 #include "engine/render/Renderer.h"
@@ -207,6 +208,7 @@ private:
     SizeOverLifetimeModule m_SizeOverLifetime;
     RotationOverLifetimeModule m_RotationOverLifetime;
 
+    ParticleCurveTable m_Tables;  // size and colour over the age, for drawing
     std::vector<Particle> m_Particles;
     std::vector<int> m_BurstCycles;
     float m_Time = 0;

@@ -4,8 +4,13 @@
 
 namespace eng {
 
+uint64_t PropertySheet::NextVersion() {
+    static uint64_t s_Versions = 0;
+    return ++s_Versions;
+}
+
 PropertySheet::Entry& PropertySheet::Slot(int id, PropertyType type) {
-    ++m_Version;
+    m_Version = NextVersion();
     for (Entry& e : m_Entries) {
         if (e.id == id) {
             if (e.type != type) {
@@ -53,7 +58,7 @@ bool PropertySheet::Remove(int id) {
     for (size_t i = 0; i < m_Entries.size(); ++i) {
         if (m_Entries[i].id == id) {
             m_Entries.erase(m_Entries.begin() + static_cast<std::ptrdiff_t>(i));
-            ++m_Version;
+            m_Version = NextVersion();
             return true;
         }
     }
@@ -63,7 +68,7 @@ bool PropertySheet::Remove(int id) {
 void PropertySheet::Clear() {
     if (m_Entries.empty()) return;
     m_Entries.clear();
-    ++m_Version;
+    m_Version = NextVersion();
 }
 
 }  // namespace eng

@@ -42,13 +42,15 @@ public:
     void Clear();
     bool empty() const { return m_Entries.empty(); }
     const std::vector<Entry>& entries() const { return m_Entries; }
-    // Incremented on every change.
+    // New at every change and unique over all sheets (a copy shares its source's until either changes), so
+    // a sheet's pointer and version tell whether what was read from it still holds.
     uint64_t version() const { return m_Version; }
 
 private:
+    static uint64_t NextVersion();
     Entry& Slot(int id, PropertyType type);
     std::vector<Entry> m_Entries;
-    uint64_t m_Version = 0;
+    uint64_t m_Version = NextVersion();
 };
 
 }  // namespace eng

@@ -10,6 +10,11 @@
 
 namespace eng {
 
+namespace {
+// Queues from here on are blended and sorted back to front (as the render system orders them).
+constexpr int kFirstBlendedQueue = 2500;
+}  // namespace
+
 Bounds TransformBounds(const Bounds& local, const Matrix4x4& m) {
     // The centre as the matrix would move the point (the same sums, in the same order, as glm's
     // matrix × vector with w = 1), without the fourth row; the extents as the sum of the axes' reach.
@@ -25,9 +30,10 @@ Bounds TransformBounds(const Bounds& local, const Matrix4x4& m) {
 
 RenderCollector::RenderCollector(FrameData& frame, std::vector<DrawItem>& items, const Matrix4x4& view,
                                  const Matrix4x4& viewProjection, const Vector3& cameraPosition,
-                                 const Quaternion& cameraRotation)
+                                 const Quaternion& cameraRotation, std::vector<InstanceList>* lists)
     : m_Frame(frame),
       m_Items(items),
+      m_Lists(lists),
       m_View(view),
       m_ViewProjection(viewProjection),
       m_CameraPosition(cameraPosition) {
@@ -61,8 +67,9 @@ bool RenderCollector::IsVisible(const Bounds& b) const {
     return true;
 }
 
-void RenderCollector::AddMesh(const Mesh& mesh, int subMesh, const Material& material,
-                              const PropertySheet* block, const Matrix4x4& model, int sortingOrder) {
+bool RenderCollector::MakeMeshItem(const Mesh& mesh, int subMesh, const Material& material,
+                                   const PropertySheet* block, const Matrix4x4& model, int sortingOrder,
+                                   DrawItem& item) const {
     const Shader& shader = *material.shader();
     InstanceData inst;
     inst.model = model;
@@ -83,8 +90,7 @@ void RenderCollector::AddMesh(const Mesh& mesh, int subMesh, const Material& mat
     else if (const PropertySheet::Entry* m = material.sheet().Find(ShaderID::BaseMap, PropertyType::Texture))
         tex = m->texture.get();
     Mesh::SubMesh sm = mesh.GetSubMesh(subMesh);
-    if (sm.indexCount == 0) return;
-    DrawItem& item = m_Items.emplace_back();
+    if (sm.indexCount == 0) return false;
     item.kind = DrawKind::Mesh;
     item.shader = &shader;
     item.material = &material;
@@ -98,6 +104,61 @@ void RenderCollector::AddMesh(const Mesh& mesh, int subMesh, const Material& mat
     item.depth = DepthOf(Vector3(model[3]));
     item.cullBack = shader.cullBack();
     item.instancing = material.enableInstancing();
+    return true;
+}
+
+void RenderCollector::AddMesh(const Mesh& mesh, int subMesh, const Material& material,
+                              const PropertySheet* block, const Matrix4x4& model, int sortingOrder) {
+    DrawItem item;
+    if (MakeMeshItem(mesh, subMesh, material, block, model, sortingOrder, item)) m_Items.push_back(item);
+}
+
+void RenderCollector::AddMeshInstance(const Mesh& mesh, int subMesh, const Material& material,
+                                      const PropertySheet* block, const Matrix4x4& model, int sortingOrder,
+                                      InstanceSource& src) {
+    const Mesh::SubMesh sm = mesh.GetSubMesh(subMesh);
+    const bool same = src.valid && src.material == &material && src.materialVersion == material.version() &&
+                      src.block == block && (!block || src.blockVersion == block->version()) &&
+                      src.mesh == &mesh && src.meshVersion == mesh.version() && src.subMesh == subMesh &&
+                      sm.indexStart == src.item.indexStart && sm.indexCount == src.item.indexCount &&
+                      src.item.queue == material.renderQueue() &&
+                      src.item.instancing == material.enableInstancing();
+    if (!same) {
+        src.valid = MakeMeshItem(mesh, subMesh, material, block, model, sortingOrder, src.item);
+        src.material = &material;
+        src.materialVersion = material.version();
+        src.block = block;
+        src.blockVersion = block ? block->version() : 0;
+        src.mesh = &mesh;
+        src.meshVersion = mesh.version();
+        src.subMesh = subMesh;
+        if (!src.valid) return;
+    }
+    DrawItem& item = src.item;
+    item.instance.model = model;
+    item.sortingOrder = sortingOrder;
+    item.depth = DepthOf(Vector3(model[3]));
+    // Blended draws keep their own place in the back-to-front order.
+    if (!m_Lists || !item.instancing || item.queue >= kFirstBlendedQueue) {
+        m_Items.push_back(item);
+        return;
+    }
+    std::vector<InstanceList>& lists = *m_Lists;
+    int& hint = src.list;
+    int at = hint >= 0 && hint < m_ListCount && lists[static_cast<size_t>(hint)].Holds(item) ? hint : -1;
+    for (int i = 0; at < 0 && i < m_ListCount; ++i)
+        if (lists[static_cast<size_t>(i)].Holds(item)) at = i;
+    if (at < 0) {
+        at = m_ListCount++;
+        if (lists.size() < static_cast<size_t>(m_ListCount)) lists.emplace_back();
+        InstanceList& fresh = lists[static_cast<size_t>(at)];
+        fresh.item = item;
+        fresh.instances.clear();
+    }
+    hint = at;
+    InstanceList& list = lists[static_cast<size_t>(at)];
+    if (item.depth < list.item.depth) list.item.depth = item.depth;
+    list.instances.push_back(item.instance);
 }
 
 void RenderCollector::AddInstance(const Mesh& mesh, int subMesh, const Shader& shader,

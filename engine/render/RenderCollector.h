@@ -31,7 +31,36 @@ struct DrawItem {
     float depth = 0;  // distance along the camera's view direction
     bool cullBack = true;
     bool instancing = true;
+    int instanceList = -1;  // >= 0: the draw stands for every instance gathered in that InstanceList
     TextStyle text;
+};
+
+// The instances of one opaque mesh state gathered straight into a list for one camera (models of a
+// crowd: a part's draw costs one instance record, not a draw item of its own to sort).
+struct InstanceList {
+    DrawItem item;  // the state; instance and depth: the first and the nearest instance
+    std::vector<InstanceData> instances;
+    // Whether a draw of this state belongs here.
+    bool Holds(const DrawItem& d) const {
+        return d.shader == item.shader && d.material == item.material && d.texture == item.texture &&
+               d.mesh == item.mesh && d.indexStart == item.indexStart && d.indexCount == item.indexCount &&
+               d.queue == item.queue && d.cullBack == item.cullBack;
+    }
+};
+
+// What one material slot of a renderer drawn often resolved to (state, colour, tiling), kept while the
+// material, the property block and the mesh stay as they were; and the instance list it went to.
+struct InstanceSource {
+    const Material* material = nullptr;
+    uint64_t materialVersion = 0;
+    const PropertySheet* block = nullptr;
+    uint64_t blockVersion = 0;
+    const Mesh* mesh = nullptr;
+    uint64_t meshVersion = 0;
+    int subMesh = -1;
+    bool valid = false;
+    DrawItem item;
+    int list = -1;
 };
 
 // World bounds of local bounds under a matrix.
@@ -41,7 +70,7 @@ class RenderCollector {
 public:
     RenderCollector(FrameData& frame, std::vector<DrawItem>& items, const Matrix4x4& view,
                     const Matrix4x4& viewProjection, const Vector3& cameraPosition,
-                    const Quaternion& cameraRotation);
+                    const Quaternion& cameraRotation, std::vector<InstanceList>* lists = nullptr);
 
     const Matrix4x4& view() const { return m_View; }
     const Matrix4x4& viewProjection() const { return m_ViewProjection; }
@@ -60,6 +89,12 @@ public:
     // "_BaseMap_ST" of the block win over the material's).
     void AddMesh(const Mesh& mesh, int subMesh, const Material& material, const PropertySheet* block,
                  const Matrix4x4& model, int sortingOrder);
+    // The same draw, gathered into the instance list of its state when it is opaque and instanced
+    // (otherwise as AddMesh). `source` keeps what the slot resolved to between frames.
+    void AddMeshInstance(const Mesh& mesh, int subMesh, const Material& material, const PropertySheet* block,
+                         const Matrix4x4& model, int sortingOrder, InstanceSource& source);
+    // Instance lists in use (the first listCount() of the lists given at construction).
+    int listCount() const { return m_ListCount; }
     // A mesh with explicit instance values (sprites).
     void AddInstance(const Mesh& mesh, int subMesh, const Shader& shader, const Material* material,
                      const Texture* texture, const InstanceData& instance, int queue, int sortingOrder);
@@ -81,8 +116,14 @@ public:
     int itemCount() const { return static_cast<int>(m_Items.size()); }
 
 private:
+    // Fills a mesh draw (false when the sub-mesh is empty).
+    bool MakeMeshItem(const Mesh& mesh, int subMesh, const Material& material, const PropertySheet* block,
+                      const Matrix4x4& model, int sortingOrder, DrawItem& item) const;
+
     FrameData& m_Frame;
     std::vector<DrawItem>& m_Items;
+    std::vector<InstanceList>* m_Lists;
+    int m_ListCount = 0;
     Matrix4x4 m_View;
     Matrix4x4 m_ViewProjection;
     Vector3 m_CameraPosition;

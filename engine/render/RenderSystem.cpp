@@ -251,7 +251,7 @@ void RenderSystem::RenderCamera(Camera& camera) {
 
     m_Items.clear();
     RenderCollector collector(m_Frame, m_Items, pass.view, pass.viewProjection, pass.cameraPosition,
-                              camera.transform()->rotation());
+                              camera.transform()->rotation(), &m_Lists);
     int mask = camera.cullingMask();
     const bool everyLayer = mask == -1;  // the usual camera: no need to look at the renderers' objects
     for (size_t i = 0; i < m_Renderers.size(); ++i) {
@@ -268,7 +268,17 @@ void RenderSystem::RenderCamera(Camera& camera) {
         ++m_Stats.renderers;
         r->Collect(collector);
     }
+    // Each gathered list is one draw in the order, standing for all its instances.
+    for (int i = 0; i < collector.listCount(); ++i) {
+        InstanceList& list = m_Lists[static_cast<size_t>(i)];
+        if (list.instances.empty()) continue;
+        DrawItem& item = m_Items.emplace_back(list.item);
+        item.instance = list.instances.front();
+        item.instanceList = i;
+    }
     BuildBatches(pass, m_Items);
+    for (int i = 0; i < collector.listCount(); ++i)
+        m_Lists[static_cast<size_t>(i)].instances.clear();
     m_Frame.views.push_back(pass);
 }
 
@@ -416,8 +426,7 @@ void RenderSystem::BuildBatches(ViewPass& pass, std::vector<DrawItem>& items) {
                      it.indexCount == currentItem->indexCount && it.texture == currentItem->texture &&
                      it.cullBack == currentItem->cullBack;
         if (merge) {
-            m_Frame.instances.push_back(it.instance);
-            ++current->instanceCount;
+            current->instanceCount += AppendInstances(it);
             continue;
         }
         DrawBatch& b = m_Frame.batches.emplace_back();
@@ -430,14 +439,13 @@ void RenderSystem::BuildBatches(ViewPass& pass, std::vector<DrawItem>& items) {
         b.indexCount = it.kind == DrawKind::BlobShadow ? static_cast<uint32_t>(m_GroundQuad->indices.size())
                                                        : it.indexCount;
         b.firstInstance = static_cast<uint32_t>(m_Frame.instances.size());
-        b.instanceCount = 1;
         b.cullBack = it.cullBack;
         b.text = it.text;
         if (it.kind == DrawKind::BlobShadow) {
             b.shader = Shader::Find("Transparent");
             b.texture = m_SoftDisc.get();
         }
-        m_Frame.instances.push_back(it.instance);
+        b.instanceCount = AppendInstances(it);
         current = &b;
         currentItem = &it;
     }
@@ -448,6 +456,16 @@ void RenderSystem::BuildBatches(ViewPass& pass, std::vector<DrawItem>& items) {
         m_Stats.instances += static_cast<int>(b.instanceCount);
         m_Stats.triangles += static_cast<int>(b.indexCount / 3 * b.instanceCount);
     }
+}
+
+uint32_t RenderSystem::AppendInstances(const DrawItem& item) {
+    if (item.instanceList < 0) {
+        m_Frame.instances.push_back(item.instance);
+        return 1;
+    }
+    const std::vector<InstanceData>& list = m_Lists[static_cast<size_t>(item.instanceList)].instances;
+    m_Frame.instances.insert(m_Frame.instances.end(), list.begin(), list.end());
+    return static_cast<uint32_t>(list.size());
 }
 
 void RenderSystem::DrawScreenGeometry(const DynamicVertex* vertices, size_t vertexCount,

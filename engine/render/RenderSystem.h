@@ -126,6 +126,8 @@ private:
     // Adds a dynamic draw's indices to a batch (the batch's ranges are gathered at the end of the list).
     void AppendDynamic(DrawBatch& batch, const DrawItem& item);
     void AddOverlayPass();
+    // Adds a draw's instances to the frame (one, or its whole instance list); returns how many.
+    uint32_t AppendInstances(const DrawItem& item);
 
     Engine& m_Engine;
     std::unique_ptr<RenderDevice> m_Device;
@@ -137,6 +139,7 @@ private:
     std::vector<Ref<ParticleSystem>> m_ParticleSnapshot;
     std::vector<Camera*> m_CameraOrder;
     std::vector<DrawItem> m_Items;
+    std::vector<InstanceList> m_Lists;  // gathered instances of one camera, by state
     std::vector<SortKey> m_Order;
     GroupedSort<SortKey> m_Sorter;
     FrameData m_Frame;

@@ -16,6 +16,7 @@ Renderer::~Renderer() {
 }
 
 void Renderer::OnEnable() {
+    if (m_DrawnByModel) return;  // culled and drawn with its model
     if (RenderSystem* rs = RenderSystem::Current()) rs->Register(this);
 }
 void Renderer::OnDisable() {

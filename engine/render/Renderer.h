@@ -58,11 +58,13 @@ class Renderer : public Component {
     // Order among transparent renderers at similar depth (higher draws later, on top).
     int sortingOrder() const { return m_SortingOrder; }
     void SetSortingOrder(int order) { m_SortingOrder = order; }
-    // Whether some camera drew this renderer in the last rendered frame.
+    // Whether some camera drew this renderer (or the model renderer drawing it) in the last rendered
+    // frame.
     bool isVisible() const;
 
 protected:
     friend class RenderSystem;
+    friend class ModelRenderer;
     // Adds this renderer's draws for one camera.
     virtual void Collect(RenderCollector& out) = 0;
     // The material of a slot, or null for an empty or destroyed slot.
@@ -82,6 +84,7 @@ private:
     std::vector<std::unique_ptr<MaterialPropertyBlock>> m_SlotBlocks;
     int m_RegistryIndex = -1;
     int64_t m_VisibleFrame = -1;
+    bool m_DrawnByModel = false;  // a ModelRenderer above culls and draws it
 };
 
 }  // namespace eng

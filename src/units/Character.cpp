@@ -2,6 +2,8 @@
 
 #include "engine/anim/Animator.h"
 #include "engine/physics/CapsuleCollider.h"
+#include "engine/core/GameObject.h"
+#include "engine/render/ModelRenderer.h"
 #include "engine/render/Renderer.h"
 #include "engine/serialize/Reflect.h"
 #include "src/effects/MaterialParametersChanger.h"
@@ -23,6 +25,9 @@ void Character::Awake() {
 
     m_MaterialChanger =
         std::make_unique<Mat::MaterialParametersChanger>(m_Renderer.get(), Mat::MaterialParametersChanger::UseMode::Block);
+
+    // A crowd holds hundreds of these models: each is culled and drawn as one record.
+    if (!GetComponent<eng::ModelRenderer>()) gameObject()->AddComponent<eng::ModelRenderer>();
 }
 
 void Character::OnDestroy() {

@@ -1,0 +1,223 @@
+#include "engine/physics/PhysicsWorld.h"
+
+#include "engine/physics/PhysicsWorldDetail.h"
+
+namespace eng {
+
+using namespace physics_detail;
+
+// ---------------------------------------------------------------------------------------------------
+// Transform sync
+
+void PhysicsWorld::SyncTransforms() {
+    for (size_t i = 0; i < m_Colliders.size(); ++i)
+        SyncCollider(m_Colliders[i]);
+    const float dt = m_Engine.time().fixedDeltaTime;
+    for (size_t i = 0; i < m_Bodies.size(); ++i)
+        SyncBody(m_Bodies[i], dt);
+}
+
+void PhysicsWorld::SyncCollider(ColliderProxy* c) {
+    Collider* col = c->collider;
+    Transform* t = col->transform();
+    const int layer = col->gameObject()->layer();
+    const bool standalone = !c->body || c->trigger;
+    if (!c->dirty && t->version() == c->version && (!standalone || (c->objectInWorld && layer == c->objectLayer)))
+        return;
+    if (t->parent() != c->parent) {
+        // Re-parented: the collider may belong to another body now.
+        c->parent = t->parent();
+        BodyProxy* owner = FindBodyFor(col, nullptr);
+        if (owner != c->body) {
+            Detach(c);
+            Attach(c, owner);
+            SyncCollider(c);
+            return;
+        }
+    }
+    c->version = t->version();
+    c->dirty = false;
+    const Vector3 scale = t->lossyScale();
+    const Collider::Shape desc = col->WorldShape(glm::abs(scale));
+    if (c->needsShape || !(desc == c->desc)) {
+        TakeOutOfWorld(c);
+        if (c->partIndex >= 0) TakeOutOfWorld(c->body);
+        c->shape = MakeShape(desc);
+        c->desc = desc;
+        c->needsShape = false;
+    }
+    if (c->onBodyObject && !standalone) {
+        // A solid part on the body's own object sits at its scaled centre in the body's frame.
+        const Vector3 offset = col->center() * scale;
+        if (offset != c->center) {
+            c->center = offset;
+            c->local = btTransform(btQuaternion::getIdentity(), ToBt(offset));
+            c->body->needsRebuild = true;
+        }
+        return;
+    }
+    const Quaternion rotation = t->rotation();
+    const Vector3 center = t->TransformPoint(col->center());
+    if (standalone) {
+        c->object.setWorldTransform(MakePose(center, rotation));
+        if (c->objectInWorld && layer != c->objectLayer) TakeOutOfWorld(c);
+        if (!c->objectInWorld) {
+            c->objectLayer = layer;
+            AddColliderToWorld(c);
+        } else if (!c->body) {
+            m_World->updateSingleAabb(&c->object);  // static objects sleep: refresh their box by hand
+        }
+        return;
+    }
+    // A solid part on a descendant: its pose relative to the body.
+    Transform* bt = c->body->rb->transform();
+    const Quaternion inv = glm::inverse(bt->rotation());
+    const btTransform local = MakePose(inv * (center - bt->position()), inv * rotation);
+    if (!Near(local, c->local)) {
+        c->local = local;
+        c->body->partsMoved = true;
+    }
+}
+
+void PhysicsWorld::AddColliderToWorld(ColliderProxy* c) {
+    btCollisionObject& o = c->object;
+    o.setCollisionShape(c->shape.get());
+    int flags = c->body ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
+    if (c->trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    o.setCollisionFlags(flags);
+    o.setFriction(kDefaultFriction);
+    o.setRestitution(0);
+    o.forceActivationState(c->body ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
+    const int category = c->body ? kBodyTrigger : c->trigger ? kStaticTrigger : kStaticSolid;
+    m_World->addCollisionObject(&o, category, MaskOf(category));
+    c->objectInWorld = true;
+}
+
+void PhysicsWorld::SyncBody(BodyProxy* b, float dt) {
+    Rigidbody* rb = b->rb;
+    Transform* t = rb->transform();
+    bool placed = false;
+    if (rb->m_IsKinematic != b->kinematic || (b->inWorld && rb->gameObject()->layer() != b->layer))
+        b->needsRebuild = true;
+    if (b->needsRebuild) {
+        RebuildBody(b);
+        placed = true;
+    } else if (b->partsMoved && b->inWorld) {
+        // Parts on child objects moved within the body: shift them in place.
+        if (b->usesCompound) {
+            int child = 0;
+            for (ColliderProxy* p : b->parts)
+                if (p->shape) b->compound.updateChildTransform(child++, p->local, false);
+            b->compound.recalculateLocalAabb();
+        } else if (b->parts.size() == 1) {
+            b->offset = b->parts[0]->local;
+        }
+        b->version = 0;  // place the body anew below
+    }
+    b->partsMoved = false;
+    if (b->inWorld && !placed && t->version() != b->version) {
+        btTransform pose = MakePose(t->position(), t->rotation()) * b->offset;
+        b->body.setWorldTransform(pose);
+        if (!b->kinematic || rb->m_Teleported) {
+            b->body.setInterpolationWorldTransform(pose);
+            m_World->updateSingleAabb(&b->body);
+        }
+    }
+    b->version = t->version();
+    rb->m_Teleported = false;
+    if (dt != b->dampingDt || rb->m_Drag != b->drag || rb->m_AngularDrag != b->angularDrag) {
+        b->dampingDt = dt;
+        b->drag = rb->m_Drag;
+        b->angularDrag = rb->m_AngularDrag;
+        b->body.setDamping(DampingFor(rb->m_Drag, dt), DampingFor(rb->m_AngularDrag, dt));
+    }
+    if (!b->kinematic && b->inWorld) {
+        if (rb->m_Force != Vector3(0.0f)) b->body.applyCentralForce(ToBt(rb->m_Force));
+    }
+    rb->m_Force = Vector3(0.0f);
+}
+
+void PhysicsWorld::RebuildBody(BodyProxy* b) {
+    TakeOutOfWorld(b);
+    Rigidbody* rb = b->rb;
+    b->kinematic = rb->m_IsKinematic;
+    b->layer = rb->gameObject()->layer();
+
+    btCollisionShape* shape = &b->empty;
+    b->offset = btTransform::getIdentity();
+    b->usesCompound = false;
+    size_t built = 0;
+    for (ColliderProxy* p : b->parts)
+        if (p->shape) ++built;
+    if (built == 1 && b->parts.size() == 1) {
+        shape = b->parts[0]->shape.get();
+        b->offset = b->parts[0]->local;
+    } else if (built > 0) {
+        for (ColliderProxy* p : b->parts)
+            if (p->shape) b->compound.addChildShape(p->local, p->shape.get());
+        shape = &b->compound;
+        b->usesCompound = true;
+    }
+    btRigidBody& body = b->body;
+    body.setCollisionShape(shape);
+    int flags = body.getCollisionFlags() &
+                ~(btCollisionObject::CF_STATIC_OBJECT | btCollisionObject::CF_KINEMATIC_OBJECT);
+    if (b->kinematic) {
+        body.setMassProps(0, btVector3(0, 0, 0));
+        flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+    } else {
+        const btScalar mass = std::max(rb->m_Mass, 1e-7f);
+        btVector3 inertia(0.1f * mass, 0.1f * mass, 0.1f * mass);  // a ball of radius 0.5 without parts
+        if (shape != &b->empty) shape->calculateLocalInertia(mass, inertia);
+        body.setMassProps(mass, inertia);
+    }
+    body.setCollisionFlags(flags);
+    body.updateInertiaTensor();
+    if (rb->m_UseGravity) {
+        body.setFlags(body.getFlags() & ~BT_DISABLE_WORLD_GRAVITY);
+        body.setGravity(ToBt(m_Gravity));
+    } else {
+        body.setFlags(body.getFlags() | BT_DISABLE_WORLD_GRAVITY);
+        body.setGravity(btVector3(0, 0, 0));
+    }
+    const RigidbodyConstraints k = rb->m_Constraints;
+    using RC = RigidbodyConstraints;
+    body.setLinearFactor(btVector3(HasFlag(k, RC::FreezePositionX) ? 0 : 1,
+                                   HasFlag(k, RC::FreezePositionY) ? 0 : 1,
+                                   HasFlag(k, RC::FreezePositionZ) ? 0 : 1));
+    body.setAngularFactor(btVector3(HasFlag(k, RC::FreezeRotationX) ? 0 : 1,
+                                    HasFlag(k, RC::FreezeRotationY) ? 0 : 1,
+                                    HasFlag(k, RC::FreezeRotationZ) ? 0 : 1));
+    // Frozen axes hold from now on, whatever the body was doing.
+    body.setLinearVelocity(body.getLinearVelocity() * body.getLinearFactor());
+    body.setAngularVelocity(body.getAngularVelocity() * body.getAngularFactor());
+    body.setFriction(kDefaultFriction);
+    body.setRestitution(0);
+    body.forceActivationState(DISABLE_DEACTIVATION);
+    b->dampingDt = -1;
+
+    Transform* t = rb->transform();
+    btTransform pose = MakePose(t->position(), t->rotation()) * b->offset;
+    body.setWorldTransform(pose);
+    body.setInterpolationWorldTransform(pose);
+    b->version = t->version();
+    b->needsRebuild = false;
+    // A kinematic body without solid parts has nothing to simulate.
+    b->inWorld = !b->kinematic || !b->parts.empty();
+    if (b->inWorld) {
+        const int category = b->kinematic ? kKinematicBody : b->parts.empty() ? kEmptyBody : kDynamicBody;
+        m_World->addRigidBody(&body, category, MaskOf(category));
+    }
+}
+
+void PhysicsWorld::WriteBack() {
+    for (BodyProxy* b : m_Bodies) {
+        if (!b->inWorld || b->kinematic) continue;
+        const btTransform pose = b->body.getWorldTransform() * b->offset.inverse();
+        Transform* t = b->rb->transform();
+        t->SetPositionAndRotation(FromBt(pose.getOrigin()), FromBt(pose.getRotation()));
+        b->version = t->version();
+    }
+}
+
+}  // namespace eng

@@ -1,0 +1,78 @@
+#pragma once
+// eng::ModelRenderer: draws a model made of many mesh parts (the MeshRenderers below its object) as one
+// record: culled once by the model's bounds, each part drawn with its pose relative to the model's root
+// times the root's world matrix. The parts stay components of their own (materials, property blocks,
+// enabled flags and the animator's poses apply as before); they are only no longer culled and drawn
+// one by one. Meant for models that come in crowds (every monster of the running group).
+//
+// The parts are found at the first enable (inactive ones included; parts already drawn by another
+// model renderer are left to it) and kept: while the model renderer is disabled they are not drawn.
+// Blob shadows below the model are taken the same way and drawn when the model is in view.
+// The parts' relative poses are worked out again only for the parts whose local pose or parent chain
+// below the root changed, so a model moved as a whole costs one matrix product per part. Opaque parts
+// are gathered as bare instances into the collector's lists by state (one instanced draw per mesh and
+// material for the whole crowd), without a draw item of their own to sort.
+#include "engine/core/Object.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Renderer.h"
+
+#include <vector>
+
+namespace eng {
+
+class MeshFilter;
+
+class ModelRenderer : public Renderer {
+    MR_TYPE(ModelRenderer, Renderer)
+
+    ModelRenderer();
+    ~ModelRenderer() override;
+
+    void OnEnable() override;
+
+    // World bounds of the parts in their current pose (one box about all of them).
+    Bounds bounds() const override;
+    // The mesh parts and the blob shadows this renderer draws.
+    int partCount() const { return static_cast<int>(m_Parts.size()); }
+    int shadowCount() const { return static_cast<int>(m_Shadows.size()); }
+
+protected:
+    void Collect(RenderCollector& out) override;
+
+private:
+    // A transform between the root (excluded) and a part (included), parents before children.
+    struct Node {
+        Transform* transform = nullptr;
+        int parent = -1;  // index in m_Nodes, -1: the root
+        Vector3 position{0.0f};
+        Quaternion rotation{1, 0, 0, 0};
+        Vector3 scale{1.0f};
+        Matrix4x4 local{1.0f};     // the local pose as a matrix
+        Matrix4x4 relative{1.0f};  // pose relative to the root
+        bool changed = true;       // relative pose made again this frame
+    };
+    struct Part {
+        Ref<MeshRenderer> renderer;
+        Ref<MeshFilter> filter;
+        int node = -1;
+        InstanceSource sources[MeshRenderer::kSources];  // what its slots resolved to
+    };
+
+    // Finds the parts and the transforms between them and the root.
+    void TakeParts();
+    // Brings the relative poses and the bounds about them up to date, once per rendered frame (every
+    // camera sees the same pose; the culling asks first).
+    void Refresh() const;
+    void UpdatePose() const;
+    // Index of a transform's node, adding it and its ancestors below the root.
+    int NodeOf(Transform* t);
+
+    mutable std::vector<Node> m_Nodes;
+    std::vector<Part> m_Parts;
+    std::vector<Ref<Renderer>> m_Shadows;
+    mutable Bounds m_LocalBounds;  // about the parts, in the root's space
+    bool m_Taken = false;
+    mutable int64_t m_PoseFrame = -1;  // the rendered frame the poses were last brought up to date for
+};
+
+}  // namespace eng
