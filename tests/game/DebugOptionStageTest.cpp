@@ -6,6 +6,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "src/common/SaveDataManager.h"
+#include "src/debug/DebugAccess.h"
 #include "src/debug/DebugButton.h"
 #include "src/debug/DebugIntSlider.h"
 #include "src/debug/DebugOption.h"
@@ -27,12 +28,18 @@ using Debugs::DebugOption;
 
 class DebugOptionStageTest : public test::BootedGameTest {
 protected:
-    // A player who has cleared the first stage: the save file says stage 2 comes next.
+    // A developer's run (the menu is built only with access) of a player who has cleared the first
+    // stage: the save file says stage 2 comes next.
     void SetUp() override {
+        Debugs::DebugAccess::SetEnabled(true);
         savedRecord =
             R"({"stage_id":2,"stage_clear_count":1,"stage_data":[{"stageId":1,"clear_count":1,"high_score":0}],)"
             R"("once":true,"isFirstClear":false})";
         test::BootedGameTest::SetUp();
+    }
+    void TearDown() override {
+        test::BootedGameTest::TearDown();
+        Debugs::DebugAccess::SetEnabled(false);
     }
     // The "GO!" button among the debug menu's entries.
     static eng::Button* GoButton(const DebugOption* option) {
