@@ -16,6 +16,7 @@
 #include "src/units/Player.h"
 #include "src/units/PlayerGroup.h"
 #include "tests/game/CourseStageConfig.h"
+#include "tests/game/GameTestHelpers.h"
 #include "tests/game/UnitPaint.h"
 
 #include <gtest/gtest.h>
@@ -25,7 +26,6 @@
 namespace {
 
 using Kind = GameDefine::ObjectType;
-using Row = StageDataTable::Data;
 
 class GateTest : public test::EngineTest {
 protected:
@@ -39,14 +39,8 @@ protected:
     // Builds one gate row of `kind` with choice `choice` at timing 2 and starts the stage.
     template <class T>
     T* BuildGate(Kind kind, int choice) {
-        Row row;
-        row.StageId = 1;
-        row.ObjectType = static_cast<int>(kind);
-        row.Timing = 2;
-        row.PosX = 0.5f;
-        row.Value1 = static_cast<float>(choice);
         stage->Init();
-        stage->Create({row}, StageSettingsDataTable::Data{});
+        stage->Create({test::MakeRow(kind, 2, 0.5f, static_cast<float>(choice))}, StageSettingsDataTable::Data{});
         stage->SetUpdate(true);
         const auto& list = stage->CreateStageObjectList();
         return list.empty() ? nullptr : dynamic_cast<T*>(list.front().get());
