@@ -352,7 +352,12 @@ void FileBuild::ReadFields() {
             tr->NotifyFieldsChanged();
             m_Ctx.Pop();
         }
-        const Json& cs = (*b.entry)["components"];
+        if (b.components.empty()) {
+            m_Ctx.Pop();
+            continue;
+        }
+        // Every built component came from an entry of this object's "components" array.
+        const Json& cs = b.entry->at("components");
         for (auto [c, index] : b.components) {
             m_Ctx.Push("components");
             m_Ctx.Push(std::to_string(index));
