@@ -4,6 +4,7 @@
 #include "engine/core/ContentFailure.h"
 #include "engine/core/Log.h"
 #include "engine/platform/FrameLoop.h"
+#include "engine/platform/GlDriverPin.h"
 #include "engine/platform/HugePages.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/StopSignals.h"
@@ -309,6 +310,7 @@ int Play(const ProgramOptions& commandLine, eng::EngineConfig config, eng::Windo
 
 int main(int argc, char** argv) {
     eng::RelaunchWithHugePages(argv);
+    eng::GlDriverPin::KeepLoaded();
     ProgramOptions options;
     if (int status = options.Parse(argc, argv); status >= 0) return status;
     if (int status = StoreExport::FromCommandLine(options); status >= 0) return status;
