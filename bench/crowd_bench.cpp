@@ -162,7 +162,7 @@ void WriteStageTable(const std::string& assetDir) {
     for (int i = 0; i < kEnemies; ++i)
         out << ",\n{\"StageId\": 1, \"ObjectType\": 8, \"Timing\": "
             << (12.0f + kEnemySpacing * static_cast<float>(i)) / speed << ", \"PosX\": " << columns[i % 3] << "}";
-    out << ",\n" << R"({"StageId": 1, "ObjectType": 2, "Timing": 5000, "PosX": 0.5, "Value1": 0})";
+    out << ",\n" << R"({"StageId": 1, "ObjectType": 2, "Timing": 3600, "PosX": 0.5, "Value1": 0})";
     out << "\n]}\n";
 }
 
