@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -19,10 +21,23 @@ inline std::string FixturesDir() {
     return MR_FIXTURES_DIR;
 }
 
+// A tag of the test program's own build, so that suites of two builds (release and sanitizer, or two
+// checkouts) run at the same time on one machine never share, and wipe, each other's test folders.
+inline const std::string& BuildTag() {
+    static const std::string tag = [] {
+        std::error_code ec;
+        const std::string exe = std::filesystem::read_symlink("/proc/self/exe", ec).string();
+        char hex[17];
+        std::snprintf(hex, sizeof hex, "%08zx", std::hash<std::string>{}(exe) & 0xffffffffu);
+        return std::string(hex);
+    }();
+    return tag;
+}
+
 // A new empty folder for this test.
 inline std::string TempDir(const std::string& name = "") {
     const auto* info = testing::UnitTest::GetInstance()->current_test_info();
-    std::string base = testing::TempDir() + "/mr-" +
+    std::string base = testing::TempDir() + "/mr-" + BuildTag() + "-" +
                        (info ? std::string(info->test_suite_name()) + "-" + info->name() : "test") + name;
     std::filesystem::remove_all(base);
     std::filesystem::create_directories(base);

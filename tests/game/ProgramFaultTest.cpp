@@ -48,6 +48,14 @@ public:
             ::_exit(127);
         }
     }
+    // A run the test no longer waits for (a failed assertion) is killed, never left behind.
+    ~ProgramRun() {
+        if (m_Pid <= 0 || m_Waited) return;
+        ::kill(m_Pid, SIGKILL);
+        ::waitpid(m_Pid, nullptr, 0);
+    }
+    ProgramRun(const ProgramRun&) = delete;
+    ProgramRun& operator=(const ProgramRun&) = delete;
     // Waits for the end (a run still going after `limit` is killed and reported as hung).
     int Wait(std::chrono::seconds limit = std::chrono::seconds(60)) {
         const auto until = std::chrono::steady_clock::now() + limit;
@@ -61,6 +69,7 @@ public:
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
+        m_Waited = true;
         return status;
     }
     void Signal(int signal) { ::kill(m_Pid, signal); }
@@ -69,12 +78,14 @@ public:
 
 private:
     pid_t m_Pid = -1;
+    bool m_Waited = false;
     std::string m_Err;
 };
 
-// Waits until `path` exists (the run has started and written its first event), at most 30 s.
+// Waits until `path` exists (the run has started and written its first event, or finished a play), at
+// most two minutes: a sanitizer build on a loaded machine plays a stage several times slower.
 bool WaitFor(const std::string& path) {
-    for (int i = 0; i < 1500 && !fs::exists(path); ++i)
+    for (int i = 0; i < 6000 && !fs::exists(path); ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     return fs::exists(path);
 }
