@@ -117,10 +117,19 @@ function groupOnRoad(png) {
   const img = readPng(png);
   let eyes = 0, eyeSum = 0, road = 0, roadSum = 0;
   for (let y = Math.round(img.height * 0.6); y < img.height * 0.82; y += 2) {
+    // Only green between the road's edges on this row counts: the trees and bushes beside the road are
+    // green too.
+    let left = img.width, right = -1;
     for (let x = 0; x < img.width; x += 2) {
       const [r, g, b] = img.pixel(x, y);
+      if (b > 225 && Math.abs(r - 183) < 40 && Math.abs(g - 211) < 40) {
+        roadSum += x; road++;
+        left = Math.min(left, x); right = Math.max(right, x);
+      }
+    }
+    for (let x = left; x <= right; x += 2) {
+      const [r, g, b] = img.pixel(x, y);
       if (g > 220 && r < 140 && b < 180) { eyeSum += x; eyes++; }
-      if (b > 225 && Math.abs(r - 183) < 40 && Math.abs(g - 211) < 40) { roadSum += x; road++; }
     }
   }
   return eyes >= 4 && road > 0 ? (eyeSum / eyes - roadSum / road) / img.width : null;
