@@ -19,6 +19,18 @@ using Vector3Int = glm::ivec3;
 using Quaternion = glm::quat;
 using Matrix4x4 = glm::mat4;
 
+// Translate × rotate × scale of a local pose, composed directly (rotation columns scaled, position last):
+// the one composition both transforms and model renderers use, so their matrices agree exactly.
+inline Matrix4x4 ComposeTRS(const Vector3& p, const Quaternion& q, const Vector3& s) {
+    const Matrix4x4 r = glm::mat4_cast(q);
+    Matrix4x4 m;
+    m[0] = r[0] * s.x;
+    m[1] = r[1] * s.y;
+    m[2] = r[2] * s.z;
+    m[3] = Vector4(p, 1.0f);
+    return m;
+}
+
 namespace Mathf {
 inline constexpr float PI = 3.14159265358979323846f;
 inline constexpr float Deg2Rad = PI / 180.0f;

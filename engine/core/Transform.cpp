@@ -113,13 +113,7 @@ void Transform::UpdateWorld() const {
     if (!m_Dirty) return;
     if (m_Parent) m_Parent->UpdateWorld();
     m_RotationStale = true;  // most parts are drawn, never asked their rotation: made when asked
-    // translate × rotate × scale, composed directly: rotation columns scaled, position as the last.
-    const Matrix4x4 r = glm::mat4_cast(m_LocalRotation);
-    Matrix4x4 local;
-    local[0] = r[0] * m_LocalScale.x;
-    local[1] = r[1] * m_LocalScale.y;
-    local[2] = r[2] * m_LocalScale.z;
-    local[3] = Vector4(m_LocalPosition, 1.0f);
+    const Matrix4x4 local = ComposeTRS(m_LocalPosition, m_LocalRotation, m_LocalScale);
     m_LocalToWorld = m_Parent ? m_Parent->m_LocalToWorld * local : local;
     m_WorldPosition = Vector3(m_LocalToWorld[3]);
     m_Dirty = false;

@@ -16,20 +16,6 @@ namespace eng {
 
 MR_DEFINE_TYPE(ModelRenderer)
 
-namespace {
-
-// The local matrix of a pose, composed as Transform composes it.
-Matrix4x4 LocalMatrix(const Vector3& p, const Quaternion& q, const Vector3& s) {
-    const Matrix4x4 r = glm::mat4_cast(q);
-    Matrix4x4 m;
-    m[0] = r[0] * s.x;
-    m[1] = r[1] * s.y;
-    m[2] = r[2] * s.z;
-    m[3] = Vector4(p, 1.0f);
-    return m;
-}
-
-}  // namespace
 
 ModelRenderer::ModelRenderer() = default;
 
@@ -123,7 +109,7 @@ void ModelRenderer::UpdatePose() const {
             n.position = t.localPosition();
             n.rotation = t.localRotation();
             n.scale = t.localScale();
-            n.local = LocalMatrix(n.position, n.rotation, n.scale);
+            n.local = ComposeTRS(n.position, n.rotation, n.scale);
         }
         n.relative = n.parent >= 0 ? m_Nodes[static_cast<size_t>(n.parent)].relative * n.local : n.local;
     }
