@@ -17,6 +17,9 @@
 //                          included)
 //   BM_CrowdRenderGl       building and submitting one frame (canvases and 3D) to OpenGL ES on the
 //                          offscreen driver: draw calls, triangles, CPU time
+//   BM_CrowdWindow         the whole frame drawn into a real window and shown (Present), vertical sync
+//                          off: what a player's frame costs, measured under Xvfb with Mesa's llvmpipe by
+//                          `scripts/bench window` (skipped without a display); fps and p99 frame time
 //   BM_StartupToTitle      a new engine up to the title screen (Boot, MainStage, tables, stage built)
 //
 // Iterations are frames; the time is the mean frame of a repetition, aggregated over 5 repetitions
@@ -176,13 +179,18 @@ std::vector<std::string> Mounts(const std::string& overlay) {
 // The running game with a crowd of `units`.
 class CrowdScene {
 public:
-    CrowdScene(int units, bool gl) : m_Units(units) {
+    // gl: drawn with OpenGL ES; window: into a window on the display (else the offscreen driver).
+    CrowdScene(int units, bool gl, bool window = false) : m_Units(units) {
         const std::string overlay = m_Scratch.path() + "/assets";
         WriteStageTable(overlay);
         if (gl) {
             m_Window = eng::Window::Create();
             eng::WindowConfig wc;
-            wc.offscreen = true;
+            wc.offscreen = !window;
+            if (window && !eng::Window::HasDisplay()) {
+                m_Error = "no display (run it under Xvfb: scripts/bench window)";
+                return;
+            }
             if (!m_Window->Open(wc, m_Error)) {
                 m_Error = "no GL context: " + m_Error;
                 return;
@@ -198,6 +206,7 @@ public:
         engine = std::make_unique<eng::Engine>(cfg);
         if (gl) {
             m_Window->SyncScreen();
+            m_Window->SetVSync(false);
             if (!engine->GetSubsystem<eng::RenderSystem>()->UseGlDevice(m_Error)) return;
         }
         PlaySession::Settings settings;
@@ -236,6 +245,7 @@ public:
 
     const std::string& error() const { return m_Error; }
     int units() const { return m_Units; }
+    eng::Window* window() const { return m_Window.get(); }
 
     // The game manager is running the stage.
     static bool Running() {
@@ -337,14 +347,16 @@ private:
 // Which benchmark a scene is for: each starts from a scene of its own, as the one before leaves it in
 // its own state (the physics-only steps, with the game's steps off, would otherwise begin wherever the
 // whole frames left the enemies).
-enum class SceneUse { Frame, PhysicsOnly, RenderGl };
+enum class SceneUse { Frame, PhysicsOnly, RenderGl, Window };
 
 // One scene at a time (one engine per program), kept across the repetitions of a benchmark.
 std::unique_ptr<CrowdScene> g_Scene;
 SceneUse g_SceneUse = SceneUse::Frame;
 CrowdScene* SceneFor(int units, SceneUse use) {
     if (g_Scene && (g_Scene->units() != units || g_SceneUse != use)) g_Scene.reset();
-    if (!g_Scene) g_Scene = std::make_unique<CrowdScene>(units, use == SceneUse::RenderGl);
+    if (!g_Scene)
+        g_Scene = std::make_unique<CrowdScene>(units, use == SceneUse::RenderGl || use == SceneUse::Window,
+                                               use == SceneUse::Window);
     g_SceneUse = use;
     return g_Scene.get();
 }
@@ -497,6 +509,38 @@ void BM_CrowdRenderGl(benchmark::State& state) {
     state.counters["renderers"] = stats.renderers;
 }
 
+void BM_CrowdWindow(benchmark::State& state) {
+    CrowdScene* scene = SceneFor(static_cast<int>(state.range(0)), SceneUse::Window);
+    if (!scene->error().empty()) {
+        state.SkipWithError(scene->error().c_str());
+        return;
+    }
+    Samples samples;
+    samples.seconds.reserve(kFramesPerRepetition);
+    for (auto _ : state) {
+        if (scene->Maintain()) {  // the refill's own frame, untimed
+            scene->engine->Step();
+            scene->window()->Present();
+        }
+        // A frame as the program runs it: events, the engine frame, Present.
+        const auto t0 = Clock::now();
+        scene->window()->PumpEvents();
+        scene->engine->Step();
+        scene->window()->Present();
+        const auto t1 = Clock::now();
+        const double s = std::chrono::duration<double>(t1 - t0).count();
+        state.SetIterationTime(s);
+        samples.seconds.push_back(s);
+    }
+    samples.Report(state);
+    state.counters["p99_us"] = samples.Percentile(0.99) * 1e6;
+    const double median = samples.Percentile(0.5);
+    state.counters["fps_median"] = median > 0 ? 1.0 / median : 0.0;
+    const eng::FrameStats& stats = scene->render->stats();
+    state.counters["drawCalls"] = stats.drawCalls;
+    state.counters["triangles"] = stats.triangles;
+}
+
 void BM_StartupToTitle(benchmark::State& state) {
     g_Scene.reset();  // one engine at a time
     int64_t frames = 0;
@@ -539,6 +583,7 @@ void Frames(benchmark::internal::Benchmark* b) {
 BENCHMARK(BM_CrowdFrame)->Apply(Frames);
 BENCHMARK(BM_CrowdPhysicsOnly)->Apply(Frames);
 BENCHMARK(BM_CrowdRenderGl)->Apply(Frames);
+BENCHMARK(BM_CrowdWindow)->Apply(Frames);
 BENCHMARK(BM_StartupToTitle)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)
     ->ComputeStatistics("min", Min)->ComputeStatistics("max", Max)->ReportAggregatesOnly(true);
 
