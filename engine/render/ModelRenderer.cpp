@@ -12,10 +12,19 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace eng {
 
 MR_DEFINE_TYPE(ModelRenderer)
+
+namespace {
+// Exactly the same value, compared as bits: what a shared pose was made from must match to the bit.
+template <class T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+}  // namespace
 
 
 ModelRenderer::ModelRenderer() = default;
@@ -115,21 +124,24 @@ bool ModelRenderer::RefreshShared() const {
         const ModelLayout::Node& ln = layout->nodes[i];
         const ModelLayout::Pose& want = ln.part >= 0 ? pose[ln.part] : ln.still;
         const Transform& t = *m_Nodes[i].transform;
-        if (t.localPosition() != want.position || t.localRotation() != want.rotation ||
-            t.localScale() != want.scale)
+        if (!SameBits(t.localPosition(), want.position) || !SameBits(t.localRotation(), want.rotation) ||
+            !SameBits(t.localScale(), want.scale))
             return false;
     }
-    uint64_t mask = 0;
+    uint64_t drawn = 0, active = 0;
     for (size_t i = 0; i < m_Parts.size(); ++i) {
         const Part& p = m_Parts[i];
         const MeshFilter* f = p.filter.get();
         const Mesh* mesh = f ? f->sharedMesh().get() : nullptr;
         if (mesh != layout->items[i].mesh) return false;
         const MeshRenderer* r = p.renderer.get();
-        if (mesh && r && r->isActiveAndEnabled()) mask |= uint64_t{1} << i;
+        if (!r || !r->isActiveAndEnabled()) continue;
+        active |= uint64_t{1} << i;
+        if (mesh) drawn |= uint64_t{1} << i;
     }
-    m_LocalBounds = layout->Derive(shared.index, *shared.entry, pose, mask).bounds;
+    m_LocalBounds = layout->Derive(shared.index, *shared.entry, pose, drawn).bounds;
     m_SharedIndex = shared.index;
+    m_ActiveParts = active;
     return true;
 }
 
@@ -186,9 +198,11 @@ void ModelRenderer::Collect(RenderCollector& out) {
     const Matrix4x4& root = transform()->localToWorldMatrix();
     const int64_t frame = m_VisibleFrame;
     const Matrix4x4* shared = m_SharedIndex >= 0 ? m_Layout->derived(m_SharedIndex).relative.data() : nullptr;
-    for (Part& p : m_Parts) {
+    for (size_t i = 0; i < m_Parts.size(); ++i) {
+        Part& p = m_Parts[i];
         MeshRenderer* r = p.renderer.get();
-        if (!r || !r->isActiveAndEnabled()) continue;
+        // A shared pose was checked this frame, switched-on parts included.
+        if (shared ? !((m_ActiveParts >> i) & 1u) : (!r || !r->isActiveAndEnabled())) continue;
         r->m_VisibleFrame = frame;
         if (p.node < 0) {
             r->CollectAt(out, root, p.sources);

@@ -90,6 +90,7 @@ private:
     mutable std::shared_ptr<const ModelLayout> m_Layout;
     mutable const SharedPoseCache::Layout* m_LayoutFor = nullptr;  // the animator layout it was made for
     mutable int m_SharedIndex = -1;  // this frame's shared pose entry, -1: the renderer's own poses
+    mutable uint64_t m_ActiveParts = 0;  // with a shared pose: the parts switched on (bit per part)
 };
 
 }  // namespace eng
