@@ -33,7 +33,11 @@ float SharedPoseCache::BucketTime(float seconds, float length, bool loop) {
     return loop ? 0.0f : length;  // rounded up onto the end: a loop is back at its start
 }
 
-SharedPoseCache::SharedPoseCache() : m_Slots(64, -1) {}
+SharedPoseCache::SharedPoseCache() : m_Slots(512, -1) {
+    // Room for a busy frame of a big crowd (a few models and clips, every bucket in use).
+    m_Entries.reserve(256);
+    m_Poses.reserve(256 * 32);
+}
 
 std::shared_ptr<const SharedPoseCache::Layout> SharedPoseCache::Intern(Layout layout) {
     std::erase_if(m_Layouts, [](const std::weak_ptr<const Layout>& w) { return w.expired(); });

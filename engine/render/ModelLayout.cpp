@@ -8,6 +8,8 @@
 namespace eng {
 
 namespace {
+constexpr size_t kReservedPoses = 256;
+
 // Layouts in use (a handful: one per model kind and evolution step).
 std::vector<std::weak_ptr<const ModelLayout>>& Known() {
     static std::vector<std::weak_ptr<const ModelLayout>> known;
@@ -34,23 +36,30 @@ std::shared_ptr<const ModelLayout> ModelLayout::Intern(ModelLayout layout) {
     std::erase_if(known, [](const std::weak_ptr<const ModelLayout>& w) { return w.expired(); });
     for (const std::weak_ptr<const ModelLayout>& w : known)
         if (std::shared_ptr<const ModelLayout> found = w.lock(); found && *found == layout) return found;
-    auto made = std::make_shared<const ModelLayout>(std::move(layout));
+    auto made = std::make_shared<ModelLayout>(std::move(layout));
+    // Room for the shared poses of a busy frame, so that frames do not grow the tables.
+    made->m_Derived.reserve(kReservedPoses);
+    made->m_Relative.reserve(kReservedPoses * made->nodes.size());
     known.push_back(made);
     return made;
 }
 
 const ModelLayout::Derived& ModelLayout::Derive(int index, const SharedPoseCache::Entry& entry,
                                                 const Pose* pose, uint64_t mask) const {
-    if (m_Derived.size() <= static_cast<size_t>(index)) m_Derived.resize(static_cast<size_t>(index) + 1);
-    Derived& d = m_Derived[static_cast<size_t>(index)];
+    const size_t at = static_cast<size_t>(index);
+    if (m_Derived.size() <= at) {
+        m_Derived.resize(at + 1);
+        m_Relative.resize((at + 1) * nodes.size());
+    }
+    Derived& d = m_Derived[at];
+    Matrix4x4* relative = m_Relative.data() + at * nodes.size();
     if (d.serial != entry.serial) {
         // The same composition and order as a model renderer posing its own parts, so both agree.
-        d.relative.resize(nodes.size());
         for (size_t i = 0; i < nodes.size(); ++i) {
             const Node& n = nodes[i];
             const Pose& p = n.part >= 0 ? pose[n.part] : n.still;
             const Matrix4x4 local = ComposeTRS(p.position, p.rotation, p.scale);
-            d.relative[i] = n.parent >= 0 ? d.relative[static_cast<size_t>(n.parent)] * local : local;
+            relative[i] = n.parent >= 0 ? relative[static_cast<size_t>(n.parent)] * local : local;
         }
         d.serial = entry.serial;
         d.mask = ~mask;  // the box below is made for this pose too
@@ -61,7 +70,7 @@ const ModelLayout::Derived& ModelLayout::Derive(int index, const SharedPoseCache
         for (size_t i = 0; i < items.size(); ++i) {
             if (!((mask >> i) & 1u)) continue;
             const Item& it = items[i];
-            const Bounds b = it.node >= 0 ? TransformBounds(it.mesh->bounds(), d.relative[static_cast<size_t>(it.node)])
+            const Bounds b = it.node >= 0 ? TransformBounds(it.mesh->bounds(), relative[static_cast<size_t>(it.node)])
                                           : it.mesh->bounds();
             lo = any ? glm::min(lo, b.min()) : b.min();
             hi = any ? glm::max(hi, b.max()) : b.max();

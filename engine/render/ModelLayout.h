@@ -31,11 +31,10 @@ public:
         int node = -1;
         const Mesh* mesh = nullptr;
     };
-    // The parts' poses relative to the root for one shared pose, and the box about the parts that
-    // were switched on (bit i: item i).
+    // The box about the parts that were switched on (bit i: item i) for one shared pose; the relative
+    // poses of its nodes are kept beside it (relative()).
     struct Derived {
         uint64_t serial = 0;  // of the shared pose; 0: nothing yet
-        std::vector<Matrix4x4> relative;
         uint64_t mask = 0;
         Bounds bounds;
     };
@@ -56,11 +55,12 @@ public:
     // animation module's cache, with its part poses), worked out at the first call of a frame.
     const Derived& Derive(int index, const SharedPoseCache::Entry& entry, const Pose* pose,
                           uint64_t mask) const;
-    // What Derive last made for entry `index`.
-    const Derived& derived(int index) const { return m_Derived[static_cast<size_t>(index)]; }
+    // The relative poses Derive last made for entry `index`, one per node.
+    const Matrix4x4* relative(int index) const { return m_Relative.data() + static_cast<size_t>(index) * nodes.size(); }
 
 private:
-    mutable std::vector<Derived> m_Derived;  // by entry index of the pose cache
+    mutable std::vector<Derived> m_Derived;     // by entry index of the pose cache
+    mutable std::vector<Matrix4x4> m_Relative;  // nodes.size() per entry index
 };
 
 }  // namespace eng

@@ -197,7 +197,7 @@ void ModelRenderer::Collect(RenderCollector& out) {
     Refresh();
     const Matrix4x4& root = transform()->localToWorldMatrix();
     const int64_t frame = m_VisibleFrame;
-    const Matrix4x4* shared = m_SharedIndex >= 0 ? m_Layout->derived(m_SharedIndex).relative.data() : nullptr;
+    const Matrix4x4* shared = m_SharedIndex >= 0 ? m_Layout->relative(m_SharedIndex) : nullptr;
     for (size_t i = 0; i < m_Parts.size(); ++i) {
         Part& p = m_Parts[i];
         MeshRenderer* r = p.renderer.get();
