@@ -22,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -166,24 +167,30 @@ protected:
 TEST_F(AnimationSharedPoseTest, MembersOfOneBucketShareAPoseThatMatchesMixingAlone) {
     struct Case {
         const char* name;
+        const char* state;    // Run loops over 0.4 s; Wave plays 0.5 s once and holds its end
         float first, second;  // clip seconds of the two shared models
         size_t entries;       // shared poses made in the frame
     };
     const Case cases[] = {
-        {"same time", 0.1f, 0.1f, 1},
-        {"same bucket", 0.1f, 0.1f + 0.3f * kBucket, 1},
-        {"neighbouring buckets", 0.1f, 0.1f + kBucket, 2},
-        {"bucket near the loop's end", 0.4f - 0.2f * kBucket, 0.4f - 0.4f * kBucket, 1},
+        {"same time", "Run", 0.1f, 0.1f, 1},
+        {"same bucket", "Run", 0.1f, 0.1f + 0.3f * kBucket, 1},
+        {"neighbouring buckets", "Run", 0.1f, 0.1f + kBucket, 2},
+        {"bucket near the loop's end", "Run", 0.4f - 0.2f * kBucket, 0.4f - 0.4f * kBucket, 1},
+        {"one-shot just before and at its end", "Wave", 0.5f - 0.2f * kBucket, 0.5f, 1},
+        {"one-shot held past its end", "Wave", 0.6f, 0.9f, 1},
     };
     for (const Case& c : cases) {
+        const bool loop = std::string(c.state) == "Run";
+        const float length = loop ? 0.4f : 0.5f;
+        auto clipTime = [&](float s) { return loop ? s : std::min(s, length); };
         Model a = Spawn({-2, 0, 0}, true);
         Model b = Spawn({2, 0, 0}, true);
         Model aAlone = Spawn({-2, 0, 4}, false);
         Model bAlone = Spawn({2, 0, 4}, false);
-        PlayAt(a, "Run", c.first, 0.4f);
-        PlayAt(b, "Run", c.second, 0.4f);
-        PlayAt(aAlone, "Run", eng::SharedPoseCache::BucketTime(c.first, 0.4f, true), 0.4f);
-        PlayAt(bAlone, "Run", eng::SharedPoseCache::BucketTime(c.second, 0.4f, true), 0.4f);
+        PlayAt(a, c.state, c.first, length);
+        PlayAt(b, c.state, c.second, length);
+        PlayAt(aAlone, c.state, eng::SharedPoseCache::BucketTime(clipTime(c.first), length, loop), length);
+        PlayAt(bAlone, c.state, eng::SharedPoseCache::BucketTime(clipTime(c.second), length, loop), length);
         engine->Step(0.0f);
         EXPECT_EQ(anim->poseCache().size(), c.entries) << c.name;
         EXPECT_TRUE(a.animator->sharedPose()) << c.name;
@@ -195,7 +202,7 @@ TEST_F(AnimationSharedPoseTest, MembersOfOneBucketShareAPoseThatMatchesMixingAlo
         ExpectSamePose(b, bAlone, c.name);
         ExpectDrawnWhereTheyAre(a, c.name);
         ExpectDrawnWhereTheyAre(b, c.name);
-        EXPECT_FLOAT_EQ(b.animator->GetCurrentAnimatorStateInfo(0).normalizedTime, c.second / 0.4f)
+        EXPECT_FLOAT_EQ(b.animator->GetCurrentAnimatorStateInfo(0).normalizedTime, c.second / length)
             << c.name << ": the animator's own time is not rounded";
 
         // A frame later both move on together, still agreeing with their twins.
