@@ -11,8 +11,10 @@ MR_REGISTER_SUBSYSTEM(AnimationSystem, 300)
 AnimationSystem::AnimationSystem(Engine&) {}
 
 AnimationSystem::~AnimationSystem() {
-    for (Animator* a : m_Animators)
+    for (Animator* a : m_Animators) {
         a->m_SystemSlot = -1;
+        a->m_System = nullptr;
+    }
     for (PlayableGraph::Data* g : m_Graphs)
         g->systemSlot = -1;
 }
@@ -24,6 +26,7 @@ AnimationSystem* AnimationSystem::Current() {
 
 void AnimationSystem::AnimationStep() {
     const float dt = Time::deltaTime();
+    m_Poses.NewFrame();
     for (size_t i = 0; i < m_Animators.size(); ++i) {
         Animator* a = m_Animators[i];
         if (a->m_GraphOutputs == 0) a->Update(dt);
@@ -35,6 +38,7 @@ void AnimationSystem::AnimationStep() {
 void AnimationSystem::Add(Animator* animator) {
     if (animator->m_SystemSlot >= 0) return;
     animator->m_SystemSlot = static_cast<int32_t>(m_Animators.size());
+    animator->m_System = this;
     m_Animators.push_back(animator);
 }
 
@@ -48,6 +52,7 @@ void AnimationSystem::Remove(Animator* animator) {
     last->m_SystemSlot = slot;
     m_Animators.pop_back();
     animator->m_SystemSlot = -1;
+    animator->m_System = nullptr;
 }
 
 void AnimationSystem::Add(PlayableGraph::Data* graph) {

@@ -2,8 +2,10 @@
 // eng::AnimationSystem: the engine module that steps animation once per frame, after the coroutines and
 // before LateUpdate: every active, enabled Animator advances by the frame's scaled delta time and poses
 // its model, then every playing clip-mixing graph advances and poses the animators its outputs drive
-// (an animator driven by a graph does not play its own states).
+// (an animator driven by a graph does not play its own states). Animators of one model playing one clip
+// at nearly the same time share one sampled pose (SharedPoseCache), made again every step.
 #include "engine/anim/PlayableGraph.h"
+#include "engine/anim/SharedPoseCache.h"
 #include "engine/core/Subsystem.h"
 
 #include <cstddef>
@@ -31,6 +33,9 @@ public:
     size_t animatorCount() const { return m_Animators.size(); }
     // Live clip-mixing graphs (playing or not).
     size_t graphCount() const { return m_Graphs.size(); }
+    // The poses shared by the animators this frame.
+    SharedPoseCache& poseCache() { return m_Poses; }
+    const SharedPoseCache& poseCache() const { return m_Poses; }
 
 private:
     friend class Animator;
@@ -43,6 +48,7 @@ private:
 
     std::vector<Animator*> m_Animators;
     std::vector<PlayableGraph::Data*> m_Graphs;
+    SharedPoseCache m_Poses;
 };
 
 }  // namespace eng

@@ -6,12 +6,13 @@
 #include "engine/core/Log.h"
 #include "engine/serialize/Reflect.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
 namespace eng {
 
-MR_DEFINE_TYPE(Animator, m_Controller, m_ApplyRootMotion, m_KeepAnimatorStateOnDisable)
+MR_DEFINE_TYPE(Animator, m_Controller, m_ApplyRootMotion, m_KeepAnimatorStateOnDisable, m_SharePoses)
 
 namespace {
 
@@ -253,8 +254,46 @@ void Animator::Update(float deltaTime) {
     Evaluate();
 }
 
+bool Animator::EvaluateShared() {
+    m_SharedEntry = -1;
+    if (!m_SharePoses || m_Mixer.partCount() == 0) return false;
+    AnimationSystem* system = m_System;
+    if (!system) return false;
+    for (size_t li = 1; li < m_Layers.size(); ++li)
+        if (m_Layers[li].weight > 0.0f) return false;
+    const LayerRuntime& L = m_Layers[0];
+    if (L.next.state >= 0 || L.current.state < 0) return false;
+    const int binding = m_StateBinding[static_cast<size_t>(m_LayerStateBase[0] + L.current.state)];
+    if (binding < 0) return false;
+    const auto& s = m_Controller->layers()[0].states[static_cast<size_t>(L.current.state)];
+    const float seconds = SharedPoseCache::BucketTime(ClipSeconds(s, L.current.normalizedTime), s.length(), s.loop);
+    SharedPoseCache& cache = system->poseCache();
+    const SharedPoseCache::Layout* layout = m_Mixer.layout(cache);
+    const uint32_t count = static_cast<uint32_t>(m_Mixer.partCount());
+    int entry = cache.Find(layout, binding, seconds);
+    if (entry >= 0) {
+        m_Mixer.SetPose(cache.poses(entry), count);
+    } else {
+        m_Mixer.Begin();
+        m_Mixer.Add(binding, seconds, 1.0f);
+        m_Mixer.Resolve(1.0f, L.weight, true);
+        entry = cache.Add(layout, binding, seconds, count);
+        std::copy(m_Mixer.pose().begin(), m_Mixer.pose().end(), cache.poses(entry));
+    }
+    m_SharedEntry = entry;
+    m_SharedSerial = cache.entry(entry).serial;
+    m_Mixer.Write(m_ApplyRootMotion);
+    return true;
+}
+
+SharedPoseCache::View Animator::sharedPose() const {
+    if (m_SharedEntry < 0 || !m_System) return {};
+    return m_System->poseCache().Get(m_SharedEntry, m_SharedSerial);
+}
+
 void Animator::Evaluate() {
     EnsureParts();
+    if (EvaluateShared()) return;
     const auto& layers = m_Controller->layers();
     for (size_t li = 0; li < m_Layers.size(); ++li) {
         const LayerRuntime& L = m_Layers[li];

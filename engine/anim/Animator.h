@@ -57,6 +57,11 @@ class Animator : public Component {
     // Whether the state survives deactivation of the object.
     bool keepAnimatorStateOnDisable() const { return m_KeepAnimatorStateOnDisable; }
     void SetKeepAnimatorStateOnDisable(bool keep) { m_KeepAnimatorStateOnDisable = keep; }
+    // Whether the model may show a pose shared with other animators playing the same clip of the same
+    // model at nearly the same time (clip time rounded to SharedPoseCache's bucket). On by default;
+    // fades and layers laid over the base are always mixed for the animator alone.
+    bool sharePoses() const { return m_SharePoses; }
+    void SetSharePoses(bool share) { m_SharePoses = share; }
     // Playback speed of the whole animator (multiplies every state's speed).
     float speed() const { return m_Speed; }
     void SetSpeed(float speed) { m_Speed = speed; }
@@ -97,6 +102,12 @@ class Animator : public Component {
     // Looks the model's parts up again (after the model below the animator was rebuilt).
     void Rebind();
 
+    // The shared pose the model was given at the animator's last update, or null when that pose was
+    // mixed for this animator alone (or is gone: a new animation step began).
+    SharedPoseCache::View sharedPose() const;
+    // The parts the animator poses and their mixed pose.
+    const PoseMixer& poseMixer() const { return m_Mixer; }
+
 private:
     friend class AnimationSystem;
     friend struct PlayableGraph::Data;
@@ -130,12 +141,17 @@ private:
     void Enqueue(int layer, int hash, float duration, Start start, float offset);
     AnimatorStateInfo InfoOf(int layer, const Playing& p) const;
     void Evaluate();
+    // Poses the base layer from the shared cache; false when this frame's pose cannot be shared.
+    bool EvaluateShared();
     PoseMixer& mixer() { return m_Mixer; }
 
     std::shared_ptr<AnimatorController> m_Controller;
     bool m_ApplyRootMotion = false;
     bool m_KeepAnimatorStateOnDisable = false;
     float m_Speed = 1.0f;
+    bool m_SharePoses = true;
+    int m_SharedEntry = -1;  // in the module's SharedPoseCache, with its serial; -1: not shared
+    uint64_t m_SharedSerial = 0;
 
     mutable std::vector<LayerRuntime> m_Layers;
     mutable const AnimatorController* m_StatesFor = nullptr;
@@ -148,6 +164,7 @@ private:
     PoseMixer m_Mixer;
     int m_GraphOutputs = 0;  // clip-mixing graph outputs driving this animator (its own states pause)
     int32_t m_SystemSlot = -1;
+    AnimationSystem* m_System = nullptr;  // the module stepping it, while it does
 };
 
 }  // namespace eng

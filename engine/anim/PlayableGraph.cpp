@@ -77,6 +77,7 @@ void PlayableGraph::Data::Step(float deltaTime) {
         Animator* a = o.target.get();
         if (!a || o.source < 0) continue;
         a->EnsureParts();
+        a->m_SharedEntry = -1;  // a graph's mix is the animator's own
         PoseMixer& mixer = a->mixer();
         mixer.Begin();
         const float total = Accumulate(*a, o.source, 1.0f);

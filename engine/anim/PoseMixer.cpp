@@ -22,6 +22,7 @@ void PoseMixer::Reset(Transform* root) {
     m_Accum.clear();
     m_Pose.clear();
     m_Bindings.clear();
+    m_Layout.reset();
 }
 
 int PoseMixer::FindBinding(const AnimationClip* clip) const {
@@ -48,6 +49,7 @@ int PoseMixer::Bind(const std::shared_ptr<AnimationClip>& clip, const char* owne
         b.groupsOfTrack[i] = groups;
     }
     m_Bindings.push_back(std::move(b));
+    m_Layout.reset();
     return static_cast<int>(m_Bindings.size()) - 1;
 }
 
@@ -176,6 +178,32 @@ void PoseMixer::WriteRest() {
             t->SetLocalScale(m_Parts[i].rest.scale);
         }
     }
+}
+
+}  // namespace eng
+
+namespace eng {
+
+void PoseMixer::SetPose(const Pose* poses, size_t count) {
+    if (count != m_Pose.size()) return;
+    std::copy(poses, poses + count, m_Pose.begin());
+}
+
+const SharedPoseCache::Layout* PoseMixer::layout(SharedPoseCache& cache) {
+    if (m_Layout && m_LayoutCache == &cache) return m_Layout.get();
+    SharedPoseCache::Layout l;
+    l.rest.reserve(m_Parts.size());
+    for (const Part& p : m_Parts) {
+        l.rest.push_back(p.rest);
+        l.isRoot.push_back(p.isRoot ? 1 : 0);
+    }
+    for (const Binding& b : m_Bindings) {
+        l.clips.push_back(b.clip.get());
+        l.partOfTrack.push_back(b.partOfTrack);
+    }
+    m_Layout = cache.Intern(std::move(l));
+    m_LayoutCache = &cache;
+    return m_Layout.get();
 }
 
 }  // namespace eng

@@ -9,6 +9,7 @@
 //   mixer.Write(applyRootMotion);
 // Channels a clip does not key take the part's rest pose (its local pose when it was bound), so a
 // blend between clips that key different parts stays well defined.
+#include "engine/anim/SharedPoseCache.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 
@@ -23,6 +24,9 @@ class Transform;
 
 class PoseMixer {
 public:
+    // The local pose of one part.
+    using Pose = SharedPoseCache::Pose;
+
     // Forgets every part and binding; parts are looked up under `root` from now on.
     void Reset(Transform* root);
     Transform* root() const { return m_Root.get(); }
@@ -46,12 +50,16 @@ public:
     // Puts every part back to its rest pose.
     void WriteRest();
 
+    // The mixed pose, one per part (what Write puts on the parts).
+    const std::vector<Pose>& pose() const { return m_Pose; }
+    // Replaces the mixed pose by `count` (== partCount) poses, e.g. a shared sample.
+    void SetPose(const Pose* poses, size_t count);
+    // The transform of a part (null once destroyed).
+    Transform* partTransform(size_t part) const { return m_Parts[part].transform.get(); }
+    // This mixer's layout interned in `cache` (made again after Reset or a new binding).
+    const SharedPoseCache::Layout* layout(SharedPoseCache& cache);
+
 private:
-    struct Pose {
-        Vector3 position{0.0f};
-        Quaternion rotation{1, 0, 0, 0};
-        Vector3 scale{1.0f};
-    };
     struct Part {
         Ref<Transform> transform;
         Pose rest;
@@ -79,6 +87,8 @@ private:
     std::vector<Accum> m_Accum;
     std::vector<Pose> m_Pose;
     std::vector<Binding> m_Bindings;
+    std::shared_ptr<const SharedPoseCache::Layout> m_Layout;  // null: to be made
+    const SharedPoseCache* m_LayoutCache = nullptr;
 };
 
 }  // namespace eng

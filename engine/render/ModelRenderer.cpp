@@ -1,5 +1,6 @@
 #include "engine/render/ModelRenderer.h"
 
+#include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/render/BlobShadow.h"
 #include "engine/render/Mesh.h"
@@ -11,10 +12,19 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace eng {
 
 MR_DEFINE_TYPE(ModelRenderer)
+
+namespace {
+// Exactly the same value, compared as bits: what a shared pose was made from must match to the bit.
+template <class T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+}  // namespace
 
 
 ModelRenderer::ModelRenderer() = default;
@@ -71,7 +81,68 @@ void ModelRenderer::TakeParts() {
         if (rs) rs->Unregister(s);
         m_Shadows.emplace_back(s);
     }
+    m_Animator = GetComponent<Animator>();
     m_PoseFrame = -1;  // nodes were added parents first: the next refresh poses them all
+}
+
+void ModelRenderer::TakeLayout(const Animator& animator, const SharedPoseCache::Layout* poses) const {
+    m_Layout.reset();
+    m_LayoutFor = poses;
+    const PoseMixer& mixer = animator.poseMixer();
+    if (mixer.root() != transform() || m_Parts.size() > ModelLayout::kMaxItems) return;
+    ModelLayout layout;
+    layout.poses = poses;
+    layout.nodes.reserve(m_Nodes.size());
+    for (const Node& n : m_Nodes) {
+        ModelLayout::Node& ln = layout.nodes.emplace_back();
+        ln.parent = n.parent;
+        for (size_t i = 0; i < mixer.partCount(); ++i)
+            if (mixer.partTransform(i) == n.transform) ln.part = static_cast<int>(i);
+        const Transform& t = *n.transform;
+        ln.still = {t.localPosition(), t.localRotation(), t.localScale()};
+    }
+    for (const Part& p : m_Parts) {
+        ModelLayout::Item& it = layout.items.emplace_back();
+        it.node = p.node;
+        const MeshFilter* f = p.filter.get();
+        it.mesh = f ? f->sharedMesh().get() : nullptr;
+    }
+    m_Layout = ModelLayout::Intern(std::move(layout));
+}
+
+bool ModelRenderer::RefreshShared() const {
+    const Animator* a = m_Animator.get();
+    if (!a || !a->isActiveAndEnabled()) return false;
+    const SharedPoseCache::View shared = a->sharedPose();
+    if (!shared) return false;
+    if (shared.entry->layout != m_LayoutFor) TakeLayout(*a, shared.entry->layout);
+    const ModelLayout* layout = m_Layout.get();
+    if (!layout) return false;
+    const ModelLayout::Pose* pose = shared.poses;
+    // Every transform must hold what the layout says (game code may have moved a part since).
+    for (size_t i = 0; i < m_Nodes.size(); ++i) {
+        const ModelLayout::Node& ln = layout->nodes[i];
+        const ModelLayout::Pose& want = ln.part >= 0 ? pose[ln.part] : ln.still;
+        const Transform& t = *m_Nodes[i].transform;
+        if (!SameBits(t.localPosition(), want.position) || !SameBits(t.localRotation(), want.rotation) ||
+            !SameBits(t.localScale(), want.scale))
+            return false;
+    }
+    uint64_t drawn = 0, active = 0;
+    for (size_t i = 0; i < m_Parts.size(); ++i) {
+        const Part& p = m_Parts[i];
+        const MeshFilter* f = p.filter.get();
+        const Mesh* mesh = f ? f->sharedMesh().get() : nullptr;
+        if (mesh != layout->items[i].mesh) return false;
+        const MeshRenderer* r = p.renderer.get();
+        if (!r || !r->isActiveAndEnabled()) continue;
+        active |= uint64_t{1} << i;
+        if (mesh) drawn |= uint64_t{1} << i;
+    }
+    m_LocalBounds = layout->Derive(shared.index, *shared.entry, pose, drawn).bounds;
+    m_SharedIndex = shared.index;
+    m_ActiveParts = active;
+    return true;
 }
 
 void ModelRenderer::Refresh() const {
@@ -79,6 +150,8 @@ void ModelRenderer::Refresh() const {
     const int64_t rendered = rs ? rs->renderedFrame() : -1;
     if (rendered >= 0 && rendered == m_PoseFrame) return;
     m_PoseFrame = rendered;
+    m_SharedIndex = -1;
+    if (RefreshShared()) return;
     UpdatePose();
     bool any = false;
     Vector3 lo(0.0f), hi(0.0f);
@@ -124,15 +197,20 @@ void ModelRenderer::Collect(RenderCollector& out) {
     Refresh();
     const Matrix4x4& root = transform()->localToWorldMatrix();
     const int64_t frame = m_VisibleFrame;
-    for (Part& p : m_Parts) {
+    const Matrix4x4* shared = m_SharedIndex >= 0 ? m_Layout->relative(m_SharedIndex) : nullptr;
+    for (size_t i = 0; i < m_Parts.size(); ++i) {
+        Part& p = m_Parts[i];
         MeshRenderer* r = p.renderer.get();
-        if (!r || !r->isActiveAndEnabled()) continue;
+        // A shared pose was checked this frame, switched-on parts included.
+        if (shared ? !((m_ActiveParts >> i) & 1u) : (!r || !r->isActiveAndEnabled())) continue;
         r->m_VisibleFrame = frame;
         if (p.node < 0) {
             r->CollectAt(out, root, p.sources);
             continue;
         }
-        r->CollectAt(out, root * m_Nodes[static_cast<size_t>(p.node)].relative, p.sources);
+        const Matrix4x4& relative =
+            shared ? shared[p.node] : m_Nodes[static_cast<size_t>(p.node)].relative;
+        r->CollectAt(out, root * relative, p.sources);
     }
     for (Ref<Renderer>& s : m_Shadows) {
         Renderer* r = s.get();

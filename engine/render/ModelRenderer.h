@@ -12,7 +12,13 @@
 // below the root changed, so a model moved as a whole costs one matrix product per part. Opaque parts
 // are gathered as bare instances into the collector's lists by state (one instanced draw per mesh and
 // material for the whole crowd), without a draw item of their own to sort.
+//
+// When the model's animator (on the same object) shows a pose shared with other animators and every
+// transform between the root and the parts holds exactly the pose that layout expects, the relative
+// poses and the box are taken from the shared ModelLayout, worked out once per shared pose for the
+// whole crowd; otherwise the renderer poses its own parts as above.
 #include "engine/core/Object.h"
+#include "engine/render/ModelLayout.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Renderer.h"
 
@@ -20,6 +26,7 @@
 
 namespace eng {
 
+class Animator;
 class MeshFilter;
 
 class ModelRenderer : public Renderer {
@@ -35,6 +42,8 @@ class ModelRenderer : public Renderer {
     // The mesh parts and the blob shadows this renderer draws.
     int partCount() const { return static_cast<int>(m_Parts.size()); }
     int shadowCount() const { return static_cast<int>(m_Shadows.size()); }
+    // Whether this frame's relative poses came from a pose shared with other models.
+    bool drewSharedPose() const { return m_SharedIndex >= 0; }
 
 protected:
     void Collect(RenderCollector& out) override;
@@ -64,6 +73,10 @@ private:
     // camera sees the same pose; the culling asks first).
     void Refresh() const;
     void UpdatePose() const;
+    // Takes the relative poses and the bounds from the shared layout; false when they cannot be shared.
+    bool RefreshShared() const;
+    // Makes the shared layout of the parts for the animator's current pose layout (null: not shareable).
+    void TakeLayout(const Animator& animator, const SharedPoseCache::Layout* poses) const;
     // Index of a transform's node, adding it and its ancestors below the root.
     int NodeOf(Transform* t);
 
@@ -73,6 +86,11 @@ private:
     mutable Bounds m_LocalBounds;  // about the parts, in the root's space
     bool m_Taken = false;
     mutable int64_t m_PoseFrame = -1;  // the rendered frame the poses were last brought up to date for
+    Ref<Animator> m_Animator;             // the model's animator, if any
+    mutable std::shared_ptr<const ModelLayout> m_Layout;
+    mutable const SharedPoseCache::Layout* m_LayoutFor = nullptr;  // the animator layout it was made for
+    mutable int m_SharedIndex = -1;  // this frame's shared pose entry, -1: the renderer's own poses
+    mutable uint64_t m_ActiveParts = 0;  // with a shared pose: the parts switched on (bit per part)
 };
 
 }  // namespace eng
