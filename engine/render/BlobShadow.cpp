@@ -24,9 +24,13 @@ Bounds BlobShadow::bounds() const {
 }
 
 void BlobShadow::Collect(RenderCollector& out) {
-    float r = 0;
-    Vector3 g = GroundPoint(r);
-    float height = transform()->position().y + m_Offset.y - m_GroundHeight;
+    // GroundPoint's sums, with the object's position read once.
+    const Transform& t = *transform();
+    const Vector3 p = t.position() + m_Offset;
+    const Vector3 s = t.lossyScale();
+    const float r = m_Radius * std::max(std::fabs(s.x), std::fabs(s.z));
+    const Vector3 g(p.x, m_GroundHeight + 0.015f, p.z);
+    const float height = p.y - m_GroundHeight;
     float fade = m_FadeHeight > 0 ? std::clamp(1.0f - height / m_FadeHeight, 0.0f, 1.0f) : 1.0f;
     if (height < -0.5f) fade = 0.0f;  // under the ground
     out.AddBlobShadow(g, r, m_Opacity * fade);

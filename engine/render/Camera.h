@@ -73,6 +73,11 @@ class Camera : public Component {
     // The ray from the camera through a screen point: origin and unit direction.
     void ScreenPointToRay(const Vector2& screen, Vector3& origin, Vector3& direction) const;
 
+    // Below this radius on screen, in pixels, the models this camera sees draw their parts' coarse meshes.
+    // The render system sets it after each frame from what the frame drew (see RenderCollector).
+    float coarseBelowPixels() const { return m_CoarseBelowPixels; }
+    void SetCoarseBelowPixels(float pixels) { m_CoarseBelowPixels = pixels; }
+
 private:
     float m_FieldOfView = 60.0f;
     float m_MinimumAspect = 0.0f;
@@ -86,6 +91,7 @@ private:
     int m_CullingMask = -1;
     Rect m_Rect{0, 0, 1, 1};
     bool m_Registered = false;
+    float m_CoarseBelowPixels = 0.0f;
 };
 
 }  // namespace eng

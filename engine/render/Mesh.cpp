@@ -29,6 +29,7 @@ void Mesh::MarkChanged() {
         m_Bounds = Bounds((lo + hi) * 0.5f, hi - lo);
     }
     if (normals.size() != vertices.size()) RecalculateNormals();
+    m_Coarse.reset();
     ++m_Version;
 }
 

@@ -50,9 +50,16 @@ class Mesh : public Asset {
     // Incremented by MarkChanged.
     uint64_t version() const { return m_Version; }
 
+    // A coarser version of this mesh (the same shape and size with fewer segments, same sub-meshes), drawn
+    // for models that are small on screen; null when there is none. MarkChanged drops it, as an edited
+    // mesh no longer matches it.
+    const Mesh* coarse() const { return m_Coarse.get(); }
+    void SetCoarse(std::shared_ptr<Mesh> coarse) { m_Coarse = std::move(coarse); }
+
 private:
     Bounds m_Bounds;
     uint64_t m_Version = 1;
+    std::shared_ptr<Mesh> m_Coarse;
 };
 
 }  // namespace eng

@@ -86,6 +86,86 @@ std::shared_ptr<Mesh> Revolve(const std::vector<Vector2>& profile, int segments,
     return Finish(mesh, name);
 }
 
+std::shared_ptr<Mesh> SphereMesh(float radius, int segments, int rings) {
+    rings = std::max(rings, 2);
+    std::vector<Vector2> profile;
+    for (int i = 0; i <= rings; ++i) {
+        float t = Mathf::PI * static_cast<float>(i) / static_cast<float>(rings);
+        profile.emplace_back(radius * std::sin(t), radius * std::cos(t));
+    }
+    profile.front().x = 0;
+    profile.back().x = 0;
+    return Revolve(profile, segments, "Sphere");
+}
+
+std::shared_ptr<Mesh> CapsuleMesh(float radius, float height, int segments, int rings) {
+    rings = std::max(rings, 1);
+    float half = std::max(height * 0.5f - radius, 0.0f);
+    std::vector<Vector2> profile;
+    for (int i = 0; i <= rings; ++i) {
+        float t = 0.5f * Mathf::PI * static_cast<float>(i) / static_cast<float>(rings);
+        profile.emplace_back(radius * std::sin(t), half + radius * std::cos(t));
+    }
+    for (int i = 0; i <= rings; ++i) {
+        float t = 0.5f * Mathf::PI + 0.5f * Mathf::PI * static_cast<float>(i) / static_cast<float>(rings);
+        profile.emplace_back(radius * std::sin(t), -half + radius * std::cos(t));
+    }
+    profile.front().x = 0;
+    profile.back().x = 0;
+    return Revolve(profile, segments, "Capsule");
+}
+
+std::shared_ptr<Mesh> CylinderMesh(float radius, float height, int segments) {
+    float h = height * 0.5f;
+    return Revolve({{0, h}, {radius, h}, {radius, -h}, {0, -h}}, segments, "Cylinder");
+}
+
+std::shared_ptr<Mesh> ConeMesh(float radius, float height, int segments) {
+    float h = height * 0.5f;
+    return Revolve({{0, h}, {radius, -h}, {0, -h}}, segments, "Cone");
+}
+
+std::shared_ptr<Mesh> TorusMesh(float radius, float tube, int segments, int sides) {
+    auto mesh = std::make_shared<Mesh>();
+    FlatWriter w{*mesh};
+    segments = std::max(segments, 3);
+    sides = std::max(sides, 3);
+    auto point = [&](int i, int j) {
+        float a = 2.0f * Mathf::PI * static_cast<float>(i) / static_cast<float>(segments);
+        float b = 2.0f * Mathf::PI * static_cast<float>(j) / static_cast<float>(sides);
+        float r = radius + tube * std::cos(b);
+        return Vector3(r * std::cos(a), tube * std::sin(b), r * std::sin(a));
+    };
+    for (int i = 0; i < segments; ++i) {
+        for (int j = 0; j < sides; ++j) {
+            Vector3 p00 = point(i, j), p10 = point(i + 1, j), p11 = point(i + 1, j + 1),
+                    p01 = point(i, j + 1);
+            float am = 2.0f * Mathf::PI * (static_cast<float>(i) + 0.5f) / static_cast<float>(segments);
+            Vector3 centre(radius * std::cos(am), 0, radius * std::sin(am));
+            Vector3 out = (p00 + p10 + p11 + p01) * 0.25f - centre;
+            float u0 = static_cast<float>(i) / static_cast<float>(segments),
+                  u1 = static_cast<float>(i + 1) / static_cast<float>(segments);
+            float v0 = static_cast<float>(j) / static_cast<float>(sides),
+                  v1 = static_cast<float>(j + 1) / static_cast<float>(sides);
+            w.TriOutward(p00, p10, p11, {u0, v0}, {u1, v0}, {u1, v1}, out);
+            w.TriOutward(p00, p11, p01, {u0, v0}, {u1, v1}, {u0, v1}, out);
+        }
+    }
+    return Finish(mesh, "Torus");
+}
+
+
+// Half the segments (rounded down), never fewer than the shape needs: the detail of a coarse version.
+int Coarser(int count, int least) {
+    return std::max(least, count / 2);
+}
+
+// The full mesh with its coarse version attached (none when the coarse one would be no coarser).
+std::shared_ptr<Mesh> WithCoarse(std::shared_ptr<Mesh> full, std::shared_ptr<Mesh> coarse) {
+    if (coarse && coarse->triangleCount() < full->triangleCount()) full->SetCoarse(std::move(coarse));
+    return full;
+}
+
 }  // namespace
 
 std::shared_ptr<Mesh> MeshBuilder::Box(const Vector3& size) {
@@ -107,42 +187,40 @@ std::shared_ptr<Mesh> MeshBuilder::Box(const Vector3& size) {
 }
 
 std::shared_ptr<Mesh> MeshBuilder::Sphere(float radius, int segments, int rings) {
+    segments = std::max(segments, 3);
     rings = std::max(rings, 2);
-    std::vector<Vector2> profile;
-    for (int i = 0; i <= rings; ++i) {
-        float t = Mathf::PI * static_cast<float>(i) / static_cast<float>(rings);
-        profile.emplace_back(radius * std::sin(t), radius * std::cos(t));
-    }
-    profile.front().x = 0;
-    profile.back().x = 0;
-    return Revolve(profile, segments, "Sphere");
+    const int cs = Coarser(segments, 3), cr = Coarser(rings, 2);
+    return WithCoarse(SphereMesh(radius, segments, rings),
+                      cs < segments || cr < rings ? SphereMesh(radius, cs, cr) : nullptr);
 }
 
 std::shared_ptr<Mesh> MeshBuilder::Capsule(float radius, float height, int segments, int rings) {
+    segments = std::max(segments, 3);
     rings = std::max(rings, 1);
-    float half = std::max(height * 0.5f - radius, 0.0f);
-    std::vector<Vector2> profile;
-    for (int i = 0; i <= rings; ++i) {
-        float t = 0.5f * Mathf::PI * static_cast<float>(i) / static_cast<float>(rings);
-        profile.emplace_back(radius * std::sin(t), half + radius * std::cos(t));
-    }
-    for (int i = 0; i <= rings; ++i) {
-        float t = 0.5f * Mathf::PI + 0.5f * Mathf::PI * static_cast<float>(i) / static_cast<float>(rings);
-        profile.emplace_back(radius * std::sin(t), -half + radius * std::cos(t));
-    }
-    profile.front().x = 0;
-    profile.back().x = 0;
-    return Revolve(profile, segments, "Capsule");
+    const int cs = Coarser(segments, 3), cr = Coarser(rings, 1);
+    return WithCoarse(CapsuleMesh(radius, height, segments, rings),
+                      cs < segments || cr < rings ? CapsuleMesh(radius, height, cs, cr) : nullptr);
 }
 
 std::shared_ptr<Mesh> MeshBuilder::Cylinder(float radius, float height, int segments) {
-    float h = height * 0.5f;
-    return Revolve({{0, h}, {radius, h}, {radius, -h}, {0, -h}}, segments, "Cylinder");
+    segments = std::max(segments, 3);
+    const int cs = Coarser(segments, 3);
+    return WithCoarse(CylinderMesh(radius, height, segments),
+                      cs < segments ? CylinderMesh(radius, height, cs) : nullptr);
 }
 
 std::shared_ptr<Mesh> MeshBuilder::Cone(float radius, float height, int segments) {
-    float h = height * 0.5f;
-    return Revolve({{0, h}, {radius, -h}, {0, -h}}, segments, "Cone");
+    segments = std::max(segments, 3);
+    const int cs = Coarser(segments, 3);
+    return WithCoarse(ConeMesh(radius, height, segments), cs < segments ? ConeMesh(radius, height, cs) : nullptr);
+}
+
+std::shared_ptr<Mesh> MeshBuilder::Torus(float radius, float tube, int segments, int sides) {
+    segments = std::max(segments, 3);
+    sides = std::max(sides, 3);
+    const int cs = Coarser(segments, 3), cd = Coarser(sides, 3);
+    return WithCoarse(TorusMesh(radius, tube, segments, sides),
+                      cs < segments || cd < sides ? TorusMesh(radius, tube, cs, cd) : nullptr);
 }
 
 std::shared_ptr<Mesh> MeshBuilder::Plane(float width, float depth, int xSegments, int zSegments) {
@@ -172,35 +250,6 @@ std::shared_ptr<Mesh> MeshBuilder::Quad(float width, float height) {
     float x = width * 0.5f, y = height * 0.5f;
     w.Quad({-x, -y, 0}, {-x, y, 0}, {x, y, 0}, {x, -y, 0}, {0, 0}, {0, 1}, {1, 1}, {1, 0});
     return Finish(mesh, "Quad");
-}
-
-std::shared_ptr<Mesh> MeshBuilder::Torus(float radius, float tube, int segments, int sides) {
-    auto mesh = std::make_shared<Mesh>();
-    FlatWriter w{*mesh};
-    segments = std::max(segments, 3);
-    sides = std::max(sides, 3);
-    auto point = [&](int i, int j) {
-        float a = 2.0f * Mathf::PI * static_cast<float>(i) / static_cast<float>(segments);
-        float b = 2.0f * Mathf::PI * static_cast<float>(j) / static_cast<float>(sides);
-        float r = radius + tube * std::cos(b);
-        return Vector3(r * std::cos(a), tube * std::sin(b), r * std::sin(a));
-    };
-    for (int i = 0; i < segments; ++i) {
-        for (int j = 0; j < sides; ++j) {
-            Vector3 p00 = point(i, j), p10 = point(i + 1, j), p11 = point(i + 1, j + 1),
-                    p01 = point(i, j + 1);
-            float am = 2.0f * Mathf::PI * (static_cast<float>(i) + 0.5f) / static_cast<float>(segments);
-            Vector3 centre(radius * std::cos(am), 0, radius * std::sin(am));
-            Vector3 out = (p00 + p10 + p11 + p01) * 0.25f - centre;
-            float u0 = static_cast<float>(i) / static_cast<float>(segments),
-                  u1 = static_cast<float>(i + 1) / static_cast<float>(segments);
-            float v0 = static_cast<float>(j) / static_cast<float>(sides),
-                  v1 = static_cast<float>(j + 1) / static_cast<float>(sides);
-            w.TriOutward(p00, p10, p11, {u0, v0}, {u1, v0}, {u1, v1}, out);
-            w.TriOutward(p00, p11, p01, {u0, v0}, {u1, v1}, {u0, v1}, out);
-        }
-    }
-    return Finish(mesh, "Torus");
 }
 
 std::shared_ptr<Mesh> MeshBuilder::FromJson(const nlohmann::json& j, std::string& error) {

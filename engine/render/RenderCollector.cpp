@@ -52,19 +52,64 @@ RenderCollector::RenderCollector(FrameData& frame, std::vector<DrawItem>& items,
     m_Planes[3] = row3 - row1;
     m_Planes[4] = row3 + row2;
     m_Planes[5] = row3 - row2;
-    for (int i = 0; i < 6; ++i)
-        m_PlaneReach[i] = glm::abs(Vector3(m_Planes[i]));
+    m_ClipW = row3;
+    // The planes by component, padded with two that keep everything.
+    for (int i = 0; i < kCullPlanes; ++i) {
+        const Vector4 p = i < 6 ? m_Planes[i] : Vector4(0.0f, 0.0f, 0.0f, 1.0f);
+        m_Cull.x[i] = p.x;
+        m_Cull.y[i] = p.y;
+        m_Cull.z[i] = p.z;
+        m_Cull.w[i] = p.w;
+        m_Cull.reachX[i] = std::fabs(p.x);
+        m_Cull.reachY[i] = std::fabs(p.y);
+        m_Cull.reachZ[i] = std::fabs(p.z);
+    }
 }
 
 bool RenderCollector::IsVisible(const Bounds& b) const {
-    for (int i = 0; i < 6; ++i) {
-        const Vector4& p = m_Planes[i];
-        const Vector3& a = m_PlaneReach[i];
-        float r = b.extents.x * a.x + b.extents.y * a.y + b.extents.z * a.z;
-        float d = (p.x * b.center.x + p.y * b.center.y) + p.z * b.center.z;
-        if (d + p.w + r < 0.0f) return false;
+    // Every plane at once (the loop has no early exit, so it runs as a few wide operations): the box is
+    // out when its centre is farther behind a plane than its reach towards it.
+    const Vector3& c = b.center;
+    const Vector3& e = b.extents;
+    int outside = 0;
+    for (int i = 0; i < kCullPlanes; ++i) {
+        const float r = e.x * m_Cull.reachX[i] + e.y * m_Cull.reachY[i] + e.z * m_Cull.reachZ[i];
+        const float d = (m_Cull.x[i] * c.x + m_Cull.y[i] * c.y) + m_Cull.z[i] * c.z;
+        outside |= d + m_Cull.w[i] + r < 0.0f ? 1 : 0;
     }
-    return true;
+    return outside == 0;
+}
+
+float RenderCollector::PixelRadius(const Bounds& b) const {
+    if (m_PixelScale <= 0.0f) return 0.0f;
+    const float w = m_ClipW.x * b.center.x + m_ClipW.y * b.center.y + m_ClipW.z * b.center.z + m_ClipW.w;
+    const float radius = glm::length(b.extents);
+    if (w <= radius) return 0.0f;  // the camera is at or inside the bounds
+    return radius * m_PixelScale / w;
+}
+
+void RenderCollector::BeginRenderer(const Bounds& b, bool& small) {
+    const float pixels = PixelRadius(b);
+    if (pixels <= 0.0f) {
+        small = false;
+        m_Coarse = false;
+        m_Bucket = kSizeBuckets - 1;  // as near as can be
+        return;
+    }
+    small = pixels < (small ? m_CoarseBelow * kCoarseHysteresis : m_CoarseBelow);
+    m_Coarse = small;
+    m_Bucket = pixels < static_cast<float>(kSizeBuckets - 1) ? static_cast<int>(pixels) : kSizeBuckets - 1;
+}
+
+float RenderCollector::NextCoarseBelow() const {
+    // From the largest models down, until the budget is spent: the bucket that overspends it and all
+    // below are coarse.
+    int spent = 0;
+    for (int i = kSizeBuckets - 1; i >= 0; --i) {
+        spent += m_DetailCost[i];
+        if (spent > kDetailTriangles) return static_cast<float>(i + 1);
+    }
+    return kCoarseBelowPixels;
 }
 
 bool RenderCollector::MakeMeshItem(const Mesh& mesh, int subMesh, const Material& material,
@@ -113,10 +158,16 @@ void RenderCollector::AddMesh(const Mesh& mesh, int subMesh, const Material& mat
     if (MakeMeshItem(mesh, subMesh, material, block, model, sortingOrder, item)) m_Items.push_back(item);
 }
 
-void RenderCollector::AddMeshInstance(const Mesh& mesh, int subMesh, const Material& material,
+void RenderCollector::AddMeshInstance(const Mesh& fullMesh, int subMesh, const Material& material,
                                       const PropertySheet* block, const Matrix4x4& model, int sortingOrder,
                                       InstanceSource& src) {
+    const Mesh* coarse = fullMesh.coarse();
+    const Mesh& mesh = m_Coarse && coarse ? *coarse : fullMesh;
     const Mesh::SubMesh sm = mesh.GetSubMesh(subMesh);
+    if (coarse) {
+        const uint32_t full = fullMesh.GetSubMesh(subMesh).indexCount, fewer = coarse->GetSubMesh(subMesh).indexCount;
+        if (full > fewer) m_DetailCost[m_Bucket] += static_cast<int>((full - fewer) / 3);
+    }
     const bool same = src.valid && src.material == &material && src.materialVersion == material.version() &&
                       src.block == block && (!block || src.blockVersion == block->version()) &&
                       src.mesh == &mesh && src.meshVersion == mesh.version() && src.subMesh == subMesh &&
@@ -215,7 +266,7 @@ uint32_t RenderCollector::AddGeometry(const DynamicVertex* vertices, size_t vert
 void RenderCollector::AddDynamic(const Shader& shader, const Material* material, const Texture* texture,
                                  const Matrix4x4& model, const Color& tint, uint32_t firstIndex,
                                  uint32_t indexCount, int queue, int sortingOrder, float depth,
-                                 const TextStyle* text) {
+                                 const TextStyle* text, const Bounds* reach) {
     if (indexCount == 0) return;
     DrawItem& item = m_Items.emplace_back();
     item.kind = DrawKind::Dynamic;
@@ -232,19 +283,43 @@ void RenderCollector::AddDynamic(const Shader& shader, const Material* material,
     item.cullBack = false;
     item.instancing = false;
     if (text) item.text = *text;
+    if (reach) {
+        item.hasReach = true;
+        item.reach = *reach;
+    }
 }
 
 void RenderCollector::AddBlobShadow(const Vector3& groundPoint, float radius, float opacity) {
     if (radius <= 0.0f || opacity <= 0.0f) return;
-    DrawItem& item = m_Items.emplace_back();
+    DrawItem item;
     item.kind = DrawKind::BlobShadow;
     item.shader = nullptr;
-    item.instance.model = glm::translate(Matrix4x4(1.0f), groundPoint) *
-                          glm::scale(Matrix4x4(1.0f), Vector3(radius * 2.0f, 1.0f, radius * 2.0f));
+    // A translation times a scale, written out.
+    Matrix4x4& m = item.instance.model;
+    m[0][0] = radius * 2.0f;
+    m[2][2] = radius * 2.0f;
+    m[3] = Vector4(groundPoint, 1.0f);
     item.instance.color = Vector4(0, 0, 0, opacity);
     item.queue = RenderQueue::Geometry + 450;  // after opaque geometry, before transparent
     item.depth = DepthOf(groundPoint);
     item.cullBack = false;
+    if (!m_Lists) {
+        m_Items.push_back(item);
+        return;
+    }
+    // Every shadow is the same black disc: one list holds them all. Black discs darken what is below
+    // them by the product of their transparencies, whatever order they are drawn in.
+    std::vector<InstanceList>& lists = *m_Lists;
+    if (m_ShadowList < 0) {
+        m_ShadowList = m_ListCount++;
+        if (lists.size() < static_cast<size_t>(m_ListCount)) lists.emplace_back();
+        InstanceList& fresh = lists[static_cast<size_t>(m_ShadowList)];
+        fresh.item = item;
+        fresh.instances.clear();
+    }
+    InstanceList& list = lists[static_cast<size_t>(m_ShadowList)];
+    if (item.depth < list.item.depth) list.item.depth = item.depth;
+    list.instances.push_back(item.instance);
 }
 
 }  // namespace eng

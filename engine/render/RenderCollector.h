@@ -4,6 +4,7 @@
 // into sorted, instanced batches.
 #include "engine/core/Math.h"
 #include "engine/render/RenderFrame.h"
+#include "engine/render/Shader.h"
 
 #include <cstdint>
 #include <vector>
@@ -33,17 +34,28 @@ struct DrawItem {
     bool instancing = true;
     int instanceList = -1;  // >= 0: the draw stands for every instance gathered in that InstanceList
     TextStyle text;
+    // A world box holding all of a dynamic draw's geometry, when its maker knows one (particles): the
+    // render system finds blended draws that do not overlap on screen by it.
+    bool hasReach = false;
+    Bounds reach;
 };
 
-// The instances of one opaque mesh state gathered straight into a list for one camera (models of a
-// crowd: a part's draw costs one instance record, not a draw item of its own to sort).
+// Whether drawing reads a draw's material itself. Text reads its outline and face from it; every other
+// draw takes from its material only what the draw item already holds (shader, texture, queue, colour and
+// tiling), so opaque draws of different materials that agree on those share one instanced batch.
+inline bool DrawReadsMaterial(const DrawItem& d) {
+    return !d.shader || d.shader->program() == ShaderProgram::Text;
+}
+
+// The instances of one opaque mesh state (or every blob shadow) gathered straight into a list for one
+// camera (models of a crowd: a part's draw costs one instance record, not a draw item of its own to sort).
 struct InstanceList {
     DrawItem item;  // the state; instance and depth: the first and the nearest instance
     std::vector<InstanceData> instances;
     // Whether a draw of this state belongs here.
     bool Holds(const DrawItem& d) const {
-        return d.shader == item.shader && d.material == item.material && d.texture == item.texture &&
-               d.mesh == item.mesh && d.indexStart == item.indexStart && d.indexCount == item.indexCount &&
+        return d.kind == item.kind && d.shader == item.shader && (d.material == item.material || !DrawReadsMaterial(d)) &&
+               d.texture == item.texture && d.mesh == item.mesh && d.indexStart == item.indexStart && d.indexCount == item.indexCount &&
                d.queue == item.queue && d.cullBack == item.cullBack;
     }
 };
@@ -81,6 +93,33 @@ public:
     const Vector3& cameraForward() const { return m_Forward; }
     // Whether world bounds touch the camera's view volume.
     bool IsVisible(const Bounds& worldBounds) const;
+
+    // Level of detail. A model's radius on screen (its bounds', in pixels) decides whether its parts draw
+    // their meshes' coarse versions: below the view's threshold they do. The threshold is never under
+    // kCoarseBelowPixels; when many models are in view it rises so that the full detail of the largest
+    // ones costs at most kDetailTriangles triangles beyond their coarse meshes (NextCoarseBelow, for the
+    // next frame). A coarse model goes back to full detail only once it is kCoarseHysteresis times the
+    // threshold (no flicker at the edge).
+    static constexpr float kCoarseBelowPixels = 6.0f;
+    static constexpr float kCoarseHysteresis = 1.25f;
+    static constexpr int kDetailTriangles = 20000;
+
+    // Pixels per world unit at distance 1 in front of the camera: the projection's vertical scale times
+    // half the view's height in pixels. 0 (the default) never finds anything small.
+    void SetPixelScale(float pixelsAtUnitDistance) { m_PixelScale = pixelsAtUnitDistance; }
+    // The view's threshold for this frame (raised to kCoarseBelowPixels).
+    void SetCoarseBelow(float pixels) { m_CoarseBelow = pixels > kCoarseBelowPixels ? pixels : kCoarseBelowPixels; }
+    // A renderer's radius on screen in pixels (0 when the camera is inside its bounds or there is no
+    // pixel scale).
+    float PixelRadius(const Bounds& worldBounds) const;
+    // Starts the draws of one renderer: whether its instanced draws are coarse, from its bounds and
+    // `small`, the renderer's own state from its last frame (updated here).
+    void BeginRenderer(const Bounds& worldBounds, bool& small);
+    // The threshold that keeps the full detail of the largest models of this frame within the budget.
+    float NextCoarseBelow() const;
+    // Whether the instanced draws that follow use their meshes' coarse versions.
+    void SetCoarse(bool coarse) { m_Coarse = coarse; }
+    bool coarse() const { return m_Coarse; }
     float DepthOf(const Vector3& worldPoint) const {
         return glm::dot(worldPoint - m_CameraPosition, m_Forward);
     }
@@ -90,7 +129,8 @@ public:
     void AddMesh(const Mesh& mesh, int subMesh, const Material& material, const PropertySheet* block,
                  const Matrix4x4& model, int sortingOrder);
     // The same draw, gathered into the instance list of its state when it is opaque and instanced
-    // (otherwise as AddMesh). `source` keeps what the slot resolved to between frames.
+    // (otherwise as AddMesh). `source` keeps what the slot resolved to between frames. While coarse()
+    // is set, a mesh with a coarse version draws that instead.
     void AddMeshInstance(const Mesh& mesh, int subMesh, const Material& material, const PropertySheet* block,
                          const Matrix4x4& model, int sortingOrder, InstanceSource& source);
     // Instance lists in use (the first listCount() of the lists given at construction).
@@ -106,11 +146,14 @@ public:
     // Arbitrary dynamic geometry: copies vertices and indices (relative to the first given vertex).
     uint32_t AddGeometry(const DynamicVertex* vertices, size_t vertexCount, const uint32_t* indices,
                          size_t indexCount);
-    // Draws a range of dynamic indices with a model matrix and tint.
+    // Draws a range of dynamic indices with a model matrix and tint. `reach`: a world box that holds
+    // the drawn geometry, if known.
     void AddDynamic(const Shader& shader, const Material* material, const Texture* texture,
                     const Matrix4x4& model, const Color& tint, uint32_t firstIndex, uint32_t indexCount,
-                    int queue, int sortingOrder, float depth, const TextStyle* text = nullptr);
-    // A soft shadow disc on the ground at a world point.
+                    int queue, int sortingOrder, float depth, const TextStyle* text = nullptr,
+                    const Bounds* reach = nullptr);
+    // A soft shadow disc on the ground at a world point (gathered into an instance list of their own
+    // when the collector has lists).
     void AddBlobShadow(const Vector3& groundPoint, float radius, float opacity);
 
     int itemCount() const { return static_cast<int>(m_Items.size()); }
@@ -129,7 +172,22 @@ private:
     Vector3 m_CameraPosition;
     Vector3 m_Right, m_Up, m_Forward;
     Vector4 m_Planes[6];
-    Vector3 m_PlaneReach[6];  // the planes' normals, each component made positive
+    // The view volume's planes by component (the reaches: the normals' components made positive).
+    static constexpr int kCullPlanes = 8;
+    struct CullPlanes {
+        alignas(16) float x[kCullPlanes], y[kCullPlanes], z[kCullPlanes], w[kCullPlanes];
+        alignas(16) float reachX[kCullPlanes], reachY[kCullPlanes], reachZ[kCullPlanes];
+    } m_Cull;
+    Vector4 m_ClipW;          // the combined matrix's last row: a point's clip w (its depth)
+    float m_PixelScale = 0.0f;
+    float m_CoarseBelow = kCoarseBelowPixels;
+    bool m_Coarse = false;
+    // What full detail would cost this frame (triangles beyond the coarse meshes) by the models' radius
+    // on screen, one pixel a bucket; and the current renderer's bucket.
+    static constexpr int kSizeBuckets = 128;
+    int m_DetailCost[kSizeBuckets] = {};
+    int m_Bucket = 0;
+    int m_ShadowList = -1;  // the list of the blob shadows, once there is one
 };
 
 }  // namespace eng

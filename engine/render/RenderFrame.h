@@ -45,7 +45,8 @@ enum class DrawKind : uint8_t {
 struct DrawBatch {
     DrawKind kind = DrawKind::Mesh;
     const Shader* shader = nullptr;
-    const Material* material = nullptr;  // may be null (built-in draws)
+    const Material* material = nullptr;  // may be null (built-in draws); opaque: the first draw's
+                                         // (only text draws read it)
     const Texture* texture = nullptr;    // null: white
     const Mesh* mesh = nullptr;
     uint32_t indexStart = 0;  // Mesh: into the mesh's indices; Dynamic: into FrameData::indices

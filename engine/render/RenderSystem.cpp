@@ -252,6 +252,8 @@ void RenderSystem::RenderCamera(Camera& camera) {
     m_Items.clear();
     RenderCollector collector(m_Frame, m_Items, pass.view, pass.viewProjection, pass.cameraPosition,
                               camera.transform()->rotation(), &m_Lists);
+    collector.SetPixelScale(pass.projection[1][1] * pass.pixelRect.height * 0.5f);
+    collector.SetCoarseBelow(camera.coarseBelowPixels());
     int mask = camera.cullingMask();
     const bool everyLayer = mask == -1;  // the usual camera: no need to look at the renderers' objects
     for (size_t i = 0; i < m_Renderers.size(); ++i) {
@@ -260,10 +262,13 @@ void RenderSystem::RenderCamera(Camera& camera) {
             int layer = r->gameObject()->layer();
             if (layer >= 0 && layer < 32 && !(mask & (1 << layer))) continue;
         }
-        if (!collector.IsVisible(r->bounds())) {
+        const Bounds b = r->bounds();
+        if (!collector.IsVisible(b)) {
             ++m_Stats.culled;
             continue;
         }
+        // One test per renderer: a model small on screen draws its parts' coarse meshes.
+        collector.BeginRenderer(b, r->m_SmallOnScreen);
         r->m_VisibleFrame = m_RenderedFrame;
         ++m_Stats.renderers;
         r->Collect(collector);
@@ -277,6 +282,7 @@ void RenderSystem::RenderCamera(Camera& camera) {
         item.instanceList = i;
     }
     BuildBatches(pass, m_Items);
+    camera.SetCoarseBelowPixels(collector.NextCoarseBelow());
     for (int i = 0; i < collector.listCount(); ++i)
         m_Lists[static_cast<size_t>(i)].instances.clear();
     m_Frame.views.push_back(pass);
@@ -322,6 +328,11 @@ namespace {
 // Queues from here on are blended: drawn back to front, by sorting order first.
 constexpr int kBlendedQueues = 2500;
 
+// Whether a blended draw adds to what is behind it.
+bool IsAdditive(const DrawItem& it) {
+    return it.queue >= kBlendedQueues && it.shader && it.shader->blend() == BlendMode::Additive;
+}
+
 // A float as an unsigned integer with the same order.
 uint32_t OrderedBits(float f) {
     uint32_t u = 0;
@@ -338,7 +349,7 @@ uint64_t StateHash(const DrawItem& it) {
     };
     uint64_t h = 0;
     h = mix(h, reinterpret_cast<uintptr_t>(it.shader));
-    h = mix(h, reinterpret_cast<uintptr_t>(it.material));
+    if (DrawReadsMaterial(it)) h = mix(h, reinterpret_cast<uintptr_t>(it.material));
     h = mix(h, reinterpret_cast<uintptr_t>(it.mesh));
     h = mix(h, it.indexStart);
     h = mix(h, reinterpret_cast<uintptr_t>(it.texture));
@@ -371,10 +382,7 @@ void RenderSystem::GroupAdditiveRuns(const std::vector<DrawItem>& items) {
     // Additive blending adds each draw to what is behind it, so within a run of additive draws (nothing
     // else drawn between them, one queue and sorting order) any order gives the same picture. Grouping a
     // run by shader, material and texture lets the dynamic draws of many particle systems merge.
-    auto additive = [&](const SortKey& k) {
-        const DrawItem& it = items[k.index()];
-        return it.queue >= kBlendedQueues && it.shader && it.shader->blend() == BlendMode::Additive;
-    };
+    auto additive = [&](const SortKey& k) { return IsAdditive(items[k.index()]); };
     std::less<const void*> before;  // pointers of unrelated objects are ordered with std::less
     for (size_t i = 0; i < m_Order.size();) {
         if (!additive(m_Order[i])) {
@@ -400,6 +408,66 @@ void RenderSystem::GroupAdditiveRuns(const std::vector<DrawItem>& items) {
     }
 }
 
+namespace {
+
+// A dynamic draw's box on screen (x0, y0, x1, y1 in normalised device coordinates, widened by a hair);
+// false when it is not known (no world box, or the box reaches behind the camera).
+bool ScreenBox(const DrawItem& it, const Matrix4x4& viewProjection, Vector4& box) {
+    if (it.kind != DrawKind::Dynamic || !it.hasReach) return false;
+    const Matrix4x4 m = viewProjection * it.instance.model;
+    const Vector3 lo = it.reach.min(), hi = it.reach.max();
+    box = Vector4(Mathf::MaxValue, Mathf::MaxValue, -Mathf::MaxValue, -Mathf::MaxValue);
+    for (int corner = 0; corner < 8; ++corner) {
+        const Vector4 p(corner & 1 ? hi.x : lo.x, corner & 2 ? hi.y : lo.y, corner & 4 ? hi.z : lo.z, 1.0f);
+        const Vector4 c = m * p;
+        if (!(c.w > 1e-5f)) return false;
+        const float x = c.x / c.w, y = c.y / c.w;
+        box = Vector4(std::min(box.x, x), std::min(box.y, y), std::max(box.z, x), std::max(box.w, y));
+    }
+    constexpr float kMargin = 0.004f;  // a couple of pixels, for the rounding of the box itself
+    box += Vector4(-kMargin, -kMargin, kMargin, kMargin);
+    return true;
+}
+
+bool Apart(const Vector4& a, const Vector4& b) {
+    return a.z < b.x || b.z < a.x || a.w < b.y || b.w < a.y;
+}
+
+}  // namespace
+
+void RenderSystem::JoinAdditiveAcrossBlended(const std::vector<DrawItem>& items, const Matrix4x4& viewProjection) {
+    // An additive draw may be drawn earlier, past other additive draws (sums commute) and past blended
+    // draws it does not overlap on screen (apart, neither changes a pixel of the other), when that puts
+    // it next to an earlier draw it joins. Nothing blended writes depth, so every one of them is tested
+    // against the same depth buffer in any order. Only a short way back is searched.
+    constexpr size_t kLookBack = 16;
+    for (size_t j = 1; j < m_Order.size(); ++j) {
+        const DrawItem& x = items[m_Order[j].index()];
+        if (x.kind != DrawKind::Dynamic || !IsAdditive(x)) continue;
+        if (CanJoinDynamic(items[m_Order[j - 1].index()], x)) continue;
+        Vector4 xBox;
+        int known = -1;  // whether x's box is known (-1: not worked out yet)
+        size_t target = j;
+        for (size_t k = j; k-- > 0 && j - k <= kLookBack;) {
+            const DrawItem& y = items[m_Order[k].index()];
+            if (y.queue < kBlendedQueues) break;
+            if (IsAdditive(y)) {
+                if (CanJoinDynamic(y, x)) {
+                    target = k;
+                    break;
+                }
+                continue;
+            }
+            if (known < 0) known = ScreenBox(x, viewProjection, xBox) ? 1 : 0;
+            Vector4 yBox;
+            if (known == 0 || !ScreenBox(y, viewProjection, yBox) || !Apart(xBox, yBox)) break;
+        }
+        if (target == j) continue;
+        std::rotate(m_Order.begin() + static_cast<long>(target) + 1, m_Order.begin() + static_cast<long>(j),
+                    m_Order.begin() + static_cast<long>(j) + 1);
+    }
+}
+
 void RenderSystem::BuildBatches(ViewPass& pass, std::vector<DrawItem>& items) {
     pass.firstBatch = static_cast<uint32_t>(m_Frame.batches.size());
     m_Order.resize(items.size());
@@ -410,6 +478,7 @@ void RenderSystem::BuildBatches(ViewPass& pass, std::vector<DrawItem>& items) {
     m_Sorter.Sort(m_Order);
 
     GroupAdditiveRuns(items);
+    JoinAdditiveAcrossBlended(items, pass.viewProjection);
 
     DrawBatch* current = nullptr;
     const DrawItem* currentItem = nullptr;
@@ -421,7 +490,9 @@ void RenderSystem::BuildBatches(ViewPass& pass, std::vector<DrawItem>& items) {
         }
         bool merge = current && currentItem && it.instancing && currentItem->instancing &&
                      it.kind != DrawKind::Dynamic && it.kind == currentItem->kind &&
-                     it.shader == currentItem->shader && it.material == currentItem->material &&
+                     it.shader == currentItem->shader &&
+                     (it.material == currentItem->material ||
+                      (it.queue < kBlendedQueues && it.queue == currentItem->queue && !DrawReadsMaterial(it))) &&
                      it.mesh == currentItem->mesh && it.indexStart == currentItem->indexStart &&
                      it.indexCount == currentItem->indexCount && it.texture == currentItem->texture &&
                      it.cullBack == currentItem->cullBack;

@@ -1,9 +1,11 @@
 #pragma once
 // eng::RenderSystem: the engine's rendering module. Every frame (its Render step, after the deferred
 // destroys) it draws each enabled camera in depth order: it collects the renderers of the camera's
-// layers that touch its view, sorts opaque draws by shader, material and mesh (front to back) and
-// transparent draws back to front, merges identical mesh + material draws into instanced batches, and
-// hands the frame to its device. Screen overlays submitted during the frame are drawn last.
+// layers that touch its view, sorts opaque draws by shader, texture and mesh (front to back) and
+// transparent draws back to front, merges draws of one mesh and one drawing state into instanced
+// batches (opaque materials that differ only in colour or tiling share one, as those are per instance),
+// and hands the frame to its device. Models small on screen draw the coarse versions of their parts'
+// meshes. Screen overlays submitted during the frame are drawn last.
 //
 // Headless engines (and engines without a GL context) use the null device: the frame is still built,
 // so statistics and component state are the same; nothing is drawn. Particle systems are simulated
@@ -121,6 +123,9 @@ private:
     void BuildBatches(ViewPass& pass, std::vector<DrawItem>& items);
     // Orders each run of additive draws by state (the picture stays the same; more draws merge).
     void GroupAdditiveRuns(const std::vector<DrawItem>& items);
+    // Moves additive dynamic draws back next to an earlier draw they join, past additive draws and
+    // past blended ones they do not overlap on screen (the picture stays the same).
+    void JoinAdditiveAcrossBlended(const std::vector<DrawItem>& items, const Matrix4x4& viewProjection);
     // Whether a dynamic draw can join the batch of the one before it (same state and instance values).
     static bool CanJoinDynamic(const DrawItem& a, const DrawItem& b);
     // Adds a dynamic draw's indices to a batch (the batch's ranges are gathered at the end of the list).

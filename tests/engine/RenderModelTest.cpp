@@ -10,6 +10,7 @@
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ModelRenderer.h"
+#include "engine/render/RenderCollector.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Shader.h"
 #include "tests/EngineFixture.h"
@@ -29,7 +30,7 @@ protected:
         ASSERT_NE(rs, nullptr);
         auto* cam = eng::GameObject::Create("Camera");
         cam->transform()->SetPosition({0, 0, -10});
-        cam->AddComponent<eng::Camera>();
+        camera = cam->AddComponent<eng::Camera>();
         material = std::make_shared<eng::Material>();
         box = eng::MeshBuilder::Box();
         // Root > Body > (Head > Eye), Foot: three drawn parts, two of them below an animated joint.
@@ -83,6 +84,7 @@ protected:
     }
 
     eng::RenderSystem* rs = nullptr;
+    eng::Camera* camera = nullptr;
     std::shared_ptr<eng::Material> material;
     std::shared_ptr<eng::Mesh> box;
     eng::GameObject* root = nullptr;
@@ -212,6 +214,125 @@ TEST_F(RenderModelTest, OpaquePartsJoinOneInstancedDrawWithLoneRenderersAndBlend
                 blendedZ.push_back(f.instances[b.firstInstance + i].model[3][2]);
     ASSERT_EQ(blendedZ.size(), 2u);
     EXPECT_GT(blendedZ[0], blendedZ[1]) << "the far pane first, then the model's part";
+}
+
+TEST_F(RenderModelTest, AModelSmallOnScreenDrawsTheCoarseMeshesOfItsPartsWithoutFlickering) {
+    auto sphere = eng::MeshBuilder::Sphere(0.5f, 12, 8);
+    ASSERT_NE(sphere->coarse(), nullptr);
+    for (eng::MeshRenderer* p : parts)
+        p->GetComponent<eng::MeshFilter>()->SetSharedMesh(sphere);
+    root->transform()->SetLocalScale(eng::Vector3(0.1f));  // small, so that it is small on screen near by
+    auto* model = root->AddComponent<eng::ModelRenderer>();
+    engine->Step();
+
+    // Puts the model where its bounds' radius is `pixels` on screen (the camera looks along +Z from z = -10).
+    const float pixelScale = camera->projectionMatrix()[1][1] * camera->pixelRect().height * 0.5f;
+    auto placeAt = [&](float pixels) {
+        const eng::Bounds b = model->bounds();
+        const float radius = glm::length(b.extents);
+        const float depth = radius * pixelScale / pixels;
+        const float centreAboveRoot = b.center.z - root->transform()->position().z;
+        root->transform()->SetPosition({0, 0, depth - 10.0f - centreAboveRoot});
+    };
+    auto modelMeshes = [&] {
+        std::vector<const eng::Mesh*> out;
+        for (const eng::DrawBatch& b : rs->lastFrame().batches)
+            if (b.instanceCount == 3) out.push_back(b.mesh);
+        return out;
+    };
+    const float t = eng::RenderCollector::kCoarseBelowPixels;
+    const float h = eng::RenderCollector::kCoarseHysteresis;
+    struct Step {
+        const char* what;
+        float pixels;
+        bool coarse;
+    };
+    const Step steps[] = {
+        {"near", 3.0f * t, false},
+        {"just under the threshold", 0.9f * t, true},
+        {"back over it, within the band", (1.0f + h) * 0.5f * t, true},
+        {"past the band", 1.1f * h * t, false},
+        {"within the band from above", (1.0f + h) * 0.5f * t, false},
+        {"far", 0.3f * t, true},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        placeAt(s.pixels);
+        engine->Step();
+        const std::vector<const eng::Mesh*> meshes = modelMeshes();
+        ASSERT_EQ(meshes.size(), 1u) << "the three parts in one instanced draw";
+        EXPECT_EQ(meshes[0], s.coarse ? sphere->coarse() : sphere.get());
+        ExpectPartsDrawnWhereTheyAre(s.what);
+    }
+
+    // A lone renderer of the same mesh beside the far model keeps its full mesh (only models go coarse).
+    auto* lone = eng::GameObject::Create("Lone");
+    lone->AddComponent<eng::MeshFilter>()->SetSharedMesh(sphere);
+    lone->AddComponent<eng::MeshRenderer>()->SetSharedMaterial(material);
+    lone->transform()->SetPosition(root->transform()->position() + eng::Vector3(1, 0, 0));
+    lone->transform()->SetLocalScale(eng::Vector3(0.2f));
+    engine->Step();
+    std::vector<const eng::Mesh*> drawn;
+    for (const eng::DrawBatch& b : rs->lastFrame().batches)
+        drawn.push_back(b.mesh);
+    EXPECT_EQ(std::count(drawn.begin(), drawn.end(), sphere.get()), 1);
+    EXPECT_EQ(std::count(drawn.begin(), drawn.end(), sphere->coarse()), 1);
+}
+
+TEST_F(RenderModelTest, InABigCrowdOnlyTheNearestModelsKeepTheirFullDetailWithinTheBudget) {
+    auto sphere = eng::MeshBuilder::Sphere(0.5f, 12, 8);
+    for (eng::MeshRenderer* p : parts)
+        p->GetComponent<eng::MeshFilter>()->SetSharedMesh(sphere);
+    root->AddComponent<eng::ModelRenderer>();
+    // Rows of ten models, one row every 3 m going away from the camera.
+    constexpr int kPerRow = 10;
+    std::vector<eng::GameObject*> models{root};
+    auto rowZ = [](int row) { return 5.0f + 3.0f * static_cast<float>(row); };
+    auto grow = [&](int rows) {
+        while (static_cast<int>(models.size()) < rows * kPerRow) models.push_back(eng::Instantiate(root));
+        for (size_t i = 0; i < models.size(); ++i) {
+            const int row = static_cast<int>(i) / kPerRow, col = static_cast<int>(i) % kPerRow;
+            models[i]->transform()->SetPosition({(static_cast<float>(col) - 4.5f) * 0.8f, 0, rowZ(row)});
+            models[i]->SetActive(row < rows);
+        }
+    };
+    const int extraPerModel = 3 * (sphere->triangleCount() - sphere->coarse()->triangleCount());
+    struct Case {
+        const char* what;
+        int rows;
+    };
+    for (const Case& c : {Case{"a small group", 3}, Case{"a crowd", 12}, Case{"a small group again", 3}}) {
+        SCOPED_TRACE(c.what);
+        grow(c.rows);
+        engine->Step();  // the threshold follows from what a frame drew: the next one draws with it
+        engine->Step();
+        // Rows of models drawn in full and coarse (a part's row from its instance's z).
+        std::vector<int> fullParts(static_cast<size_t>(c.rows)), coarseParts(static_cast<size_t>(c.rows));
+        const eng::FrameData& f = rs->lastFrame();
+        for (const eng::DrawBatch& b : f.batches)
+            for (uint32_t i = 0; i < b.instanceCount; ++i) {
+                const float z = f.instances[b.firstInstance + i].model[3][2];
+                const size_t row = static_cast<size_t>(std::lround((z - rowZ(0)) / 3.0f));
+                ASSERT_LT(row, fullParts.size());
+                ++(b.mesh == sphere.get() ? fullParts : coarseParts)[row];
+            }
+        int fullModels = 0;
+        bool coarseSeen = false;
+        for (size_t row = 0; row < fullParts.size(); ++row) {
+            EXPECT_EQ(fullParts[row] + coarseParts[row], 3 * kPerRow) << "row " << row;
+            EXPECT_TRUE(fullParts[row] == 0 || coarseParts[row] == 0) << "a row is as far as one model";
+            if (coarseParts[row] > 0) coarseSeen = true;
+            EXPECT_FALSE(coarseSeen && fullParts[row] > 0) << "a row in full detail behind a coarse one: " << row;
+            fullModels += fullParts[row] / 3;
+        }
+        if (c.rows * kPerRow * extraPerModel <= eng::RenderCollector::kDetailTriangles) {
+            EXPECT_FALSE(coarseSeen) << "within the budget every model keeps its full meshes";
+        } else {
+            EXPECT_TRUE(coarseSeen);
+            EXPECT_GT(fullModels, 0) << "the nearest rows keep their detail";
+            EXPECT_LE(fullModels * extraPerModel, eng::RenderCollector::kDetailTriangles);
+        }
+    }
 }
 
 TEST_F(RenderModelTest, PartsDrawThemselvesAgainWhenTheModelRendererGoes) {

@@ -374,4 +374,48 @@ TEST_F(ParticleTest, AdditiveSystemsShareDrawsWithoutReorderingBlendedOnes) {
             ASSERT_LT(f.indices[i], f.vertices.size());
 }
 
+// An additive draw joins an earlier one of its material past an alpha-blended draw only where the two
+// do not overlap on screen (there the order cannot show); over it, the order stays.
+TEST_F(ParticleTest, AdditiveDrawsJoinPastBlendedOnesThatTheyDoNotOverlap) {
+    auto sparkle = std::make_shared<eng::Material>(eng::Shader::Find("Particles/Additive"));
+    auto smoke = std::make_shared<eng::Material>(eng::Shader::Find("Particles/Alpha"));
+    auto* cam = eng::GameObject::Create("Camera");
+    cam->transform()->SetPosition({0, 0, -10});
+    cam->AddComponent<eng::Camera>();
+    auto place = [&](const eng::Vector3& at, const std::shared_ptr<eng::Material>& m) {
+        PS* ps = Make([&](PS& p) { Burst(p, 3, 5.0f); });
+        ps->transform()->SetPosition(at);
+        ps->SetSharedMaterial(m);
+        return ps;
+    };
+    // Back to front: a sparkle, the smoke, a sparkle in front of it.
+    place({0, 0, 30}, sparkle);
+    PS* between = place({0, 0, 20}, smoke);
+    place({0, 0, 10}, sparkle);
+    struct Case {
+        const char* what;
+        eng::Vector3 smokeAt;
+        size_t draws;
+    };
+    const Case cases[] = {
+        {"smoke over the sparkles", {0, 0, 20}, 3},
+        {"smoke off to the side", {9, 0, 20}, 2},
+        {"smoke above them", {0, 7, 20}, 2},
+        {"smoke a little to the side, still under the near sparkle", {0.5f, 0, 20}, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        between->transform()->SetPosition(c.smokeAt);
+        Frames(1);
+        const eng::FrameData& f = engine->GetSubsystem<eng::RenderSystem>()->lastFrame();
+        ASSERT_EQ(f.batches.size(), c.draws);
+        uint32_t sparkles = 0;
+        for (const eng::DrawBatch& b : f.batches)
+            if (b.material == sparkle.get()) sparkles += b.indexCount;
+        EXPECT_EQ(sparkles, 2u * 3u * 6u) << "every sparkle drawn once";
+        EXPECT_EQ(f.batches.back().material, c.draws == 2 ? smoke.get() : sparkle.get())
+            << "the near sparkle is the one moved, to before the smoke";
+    }
+}
+
 }  // namespace

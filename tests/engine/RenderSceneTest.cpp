@@ -169,8 +169,15 @@ TEST_F(RenderSceneTest, GeneratedMeshesAreClosedAndFaceOutwards) {
     std::vector<std::shared_ptr<eng::Mesh>> meshes = {
         eng::MeshBuilder::Box(),      eng::MeshBuilder::Sphere(), eng::MeshBuilder::Capsule(),
         eng::MeshBuilder::Cylinder(), eng::MeshBuilder::Cone(),   eng::MeshBuilder::Torus()};
+    // The coarse versions of the round shapes are closed and face outwards too.
+    std::vector<const eng::Mesh*> all;
     for (const auto& m : meshes) {
-        SCOPED_TRACE(m->name());
+        all.push_back(m.get());
+        if (m->coarse()) all.push_back(m->coarse());
+    }
+    ASSERT_EQ(all.size(), meshes.size() + 5) << "every shape but the box has a coarse version";
+    for (const eng::Mesh* m : all) {
+        SCOPED_TRACE(m->name() + (m->coarse() || m->name() == "Box" ? "" : " (coarse)"));
         ASSERT_GT(m->triangleCount(), 0);
         // Every face normal points away from the centre (torus: from its ring).
         for (size_t i = 0; i < m->indices.size(); i += 3) {
@@ -185,6 +192,63 @@ TEST_F(RenderSceneTest, GeneratedMeshesAreClosedAndFaceOutwards) {
     auto plane = eng::MeshBuilder::Plane(2, 4);
     EXPECT_EQ(plane->normals[0], eng::Vector3(0, 1, 0));
     EXPECT_NEAR(plane->bounds().extents.z, 2.0f, 1e-5);
+}
+
+TEST_F(RenderSceneTest, CoarseVersionsKeepTheShapeSizeAndSubMeshesWithFewerTriangles) {
+    struct Case {
+        const char* what;
+        std::shared_ptr<eng::Mesh> mesh;
+        float outer;  // the shape's radius about its axis
+    };
+    const Case cases[] = {
+        {"sphere", eng::MeshBuilder::Sphere(0.5f, 12, 8), 0.5f},
+        {"low sphere", eng::MeshBuilder::Sphere(0.5f, 8, 5), 0.5f},
+        {"capsule", eng::MeshBuilder::Capsule(0.3f, 1.5f, 12, 3), 0.3f},
+        {"cylinder", eng::MeshBuilder::Cylinder(0.5f, 2.0f, 12), 0.5f},
+        {"cone", eng::MeshBuilder::Cone(0.5f, 1.0f, 7), 0.5f},
+        {"torus", eng::MeshBuilder::Torus(0.5f, 0.2f, 16, 8), 0.7f},
+    };
+    // The farthest a vertex is from the axis (the torus: from its ring's centre line and back).
+    auto reach = [](const eng::Mesh& m) {
+        float r = 0;
+        for (const eng::Vector3& v : m.vertices)
+            r = std::max(r, std::sqrt(v.x * v.x + v.z * v.z));
+        return r;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const eng::Mesh* coarse = c.mesh->coarse();
+        ASSERT_NE(coarse, nullptr);
+        EXPECT_EQ(coarse->coarse(), nullptr) << "one coarse step only";
+        EXPECT_LE(coarse->triangleCount() * 2, c.mesh->triangleCount() + 8) << "about half the triangles or less";
+        EXPECT_GT(coarse->triangleCount(), 0);
+        EXPECT_EQ(coarse->subMeshCount(), c.mesh->subMeshCount());
+        EXPECT_EQ(coarse->name(), c.mesh->name());
+        // The same size: the coarse shape reaches the same top and bottom and no farther from the axis
+        // than the shape's radius, losing at most a third of the width (a square section of a round one).
+        const eng::Bounds& full = c.mesh->bounds();
+        const eng::Bounds& b = coarse->bounds();
+        EXPECT_NEAR(b.center.y, full.center.y, 1e-4f);
+        EXPECT_NEAR(b.extents.y, full.extents.y, 1e-4f);
+        EXPECT_LE(reach(*coarse), c.outer + 1e-4f);
+        EXPECT_LE(reach(*c.mesh), c.outer + 1e-4f);
+        for (int axis : {0, 2})
+            EXPECT_GE(b.extents[axis], full.extents[axis] * 0.66f);
+    }
+    // The smallest shapes have nothing coarser; an edited mesh drops its coarse version.
+    EXPECT_EQ(eng::MeshBuilder::Sphere(0.5f, 3, 2)->coarse(), nullptr);
+    EXPECT_EQ(eng::MeshBuilder::Cone(0.5f, 1.0f, 3)->coarse(), nullptr);
+    EXPECT_EQ(eng::MeshBuilder::Box()->coarse(), nullptr);
+    auto edited = eng::MeshBuilder::Sphere();
+    ASSERT_NE(edited->coarse(), nullptr);
+    edited->vertices[0].y += 1.0f;
+    edited->MarkChanged();
+    EXPECT_EQ(edited->coarse(), nullptr);
+    // Meshes of the store made from a primitive have theirs.
+    auto stored = eng::Resources::Load<eng::Mesh>("Meshes/SphereLow");
+    ASSERT_NE(stored, nullptr);
+    ASSERT_NE(stored->coarse(), nullptr);
+    EXPECT_LT(stored->coarse()->triangleCount(), stored->triangleCount());
 }
 
 TEST_F(RenderSceneTest, WorldToScreenPointIsInPixelsFromTheBottomLeft) {
@@ -283,7 +347,7 @@ TEST_F(RenderSceneTest, IdenticalMeshAndMaterialBatchWhateverTheirBlocks) {
     for (int i = 0; i < 20; ++i)
         AddBox({0, 1, 0}, material, sphere);
     engine->Step();
-    EXPECT_EQ(rs->stats().drawCalls, 3) << "box+material, box+other, sphere+material";
+    EXPECT_EQ(rs->stats().drawCalls, 2) << "boxes of either material (both only colour them), spheres";
     EXPECT_EQ(rs->stats().instances, 90);
     // A texture in a block starts a batch of its own.
     eng::MeshRenderer* textured = AddBox({0, 0, 0});
@@ -291,11 +355,67 @@ TEST_F(RenderSceneTest, IdenticalMeshAndMaterialBatchWhateverTheirBlocks) {
     t.SetTexture(eng::ShaderID::BaseMap, std::make_shared<eng::Texture2D>(1, 1));
     textured->SetPropertyBlock(&t);
     engine->Step();
-    EXPECT_EQ(rs->stats().drawCalls, 4);
+    EXPECT_EQ(rs->stats().drawCalls, 3);
     // Materials can opt out of instancing.
     other->SetEnableInstancing(false);
     engine->Step();
-    EXPECT_EQ(rs->stats().drawCalls, 4 + 19);
+    EXPECT_EQ(rs->stats().drawCalls, 3 + 20);
+}
+
+TEST_F(RenderSceneTest, OpaqueDrawsOfMaterialsThatDrawAlikeShareABatchWithTheirOwnColours) {
+    struct Case {
+        const char* what;
+        const char* firstShader;
+        std::shared_ptr<eng::Material> second;
+        int drawCalls;
+    };
+    auto coloured = [](const char* shader, eng::Color c) {
+        auto m = std::make_shared<eng::Material>(eng::Shader::Find(shader));
+        m->SetColor(c);
+        return m;
+    };
+    auto textured = coloured("Lit", eng::Color::Green());
+    textured->SetTexture(eng::ShaderID::BaseMap, std::make_shared<eng::Texture2D>(1, 1));
+    auto queued = coloured("Lit", eng::Color::Green());
+    queued->SetRenderQueue(eng::RenderQueue::Geometry + 100);
+    auto textInOpaqueQueue = coloured("Text", eng::Color::Green());
+    textInOpaqueQueue->SetRenderQueue(eng::RenderQueue::Geometry);
+    const Case cases[] = {
+        {"another colour", "Lit", coloured("Lit", eng::Color::Green()), 1},
+        {"another queue", "Lit", queued, 2},
+        {"another shader", "Lit", coloured("Unlit", eng::Color::Green()), 2},
+        {"another texture", "Lit", textured, 2},
+        {"text (in the opaque queue), which reads its material", "Text", textInOpaqueQueue, 2},
+        // Equally far: drawn in the order given, red, green, red, none next to one of its own.
+        {"see-through, drawn back to front", "Transparent", coloured("Transparent", eng::Color::Green()), 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        material->SetShader(eng::Shader::Find(c.firstShader));
+        // Text draws among the opaque ones (text is see-through by default).
+        material->SetRenderQueue(std::string(c.firstShader) == "Text" ? eng::RenderQueue::Geometry : -1);
+        material->SetColor(eng::Color::Red());
+        std::vector<eng::MeshRenderer*> made;
+        made.push_back(AddBox({-1, 0, 0}));
+        made.push_back(AddBox({1, 0, 0}, c.second));
+        made.push_back(AddBox({0, 1, 0}));
+        engine->Step();
+        EXPECT_EQ(rs->stats().drawCalls, c.drawCalls);
+        const eng::FrameData& f = rs->lastFrame();
+        int red = 0, green = 0;
+        for (const eng::DrawBatch& b : f.batches)
+            for (uint32_t i = 0; i < b.instanceCount; ++i) {
+                const eng::Vector4& colour = f.instances[b.firstInstance + i].color;
+                red += colour == eng::Vector4(1, 0, 0, 1);
+                green += colour == eng::Vector4(0, 1, 0, 1);
+            }
+        EXPECT_EQ(red, 2);
+        EXPECT_EQ(green, 1);
+        for (eng::MeshRenderer* r : made)
+            eng::Object::DestroyImmediate(r->gameObject());
+        material->SetShader(eng::Shader::Find("Lit"));
+        material->SetRenderQueue(-1);
+    }
 }
 
 TEST_F(RenderSceneTest, TransparentDrawsGoBackToFrontAfterOpaqueOnes) {
