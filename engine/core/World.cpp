@@ -413,6 +413,26 @@ void World::CompactList(List which) {
 // Steps
 
 template <class F>
+void World::StepOf(Component* c, F&& step) {
+    // Steps nest strictly (a step may run another's), so the outer one's handle stays held by its own
+    // call while an inner step runs.
+    struct Scope {
+        World& world;
+        Stepping outer;
+        ObjectHandle* held;
+        ~Scope() {
+            world.m_Stepping = outer;
+            if (held) held->Release();
+        }
+    };
+    ObjectHandle* handle = c->handle();
+    if (handle) handle->Retain();
+    Scope scope{*this, m_Stepping, handle};
+    m_Stepping = Stepping{handle, c};
+    step();
+}
+
+template <class F>
 void World::RunList(List which, F&& call) {
     ++m_Iterating;
     auto& v = m_Lists[which];
@@ -420,9 +440,7 @@ void World::RunList(List which, F&& call) {
     for (size_t i = 0; i < n; ++i) {
         Component* c = v[i];
         if (!c || !c->m_EnableCalled || !c->m_Started) continue;
-        Ref<Component> outer = std::exchange(m_Stepping, Ref<Component>(c));
-        call(c);
-        m_Stepping = std::move(outer);
+        StepOf(c, [&] { call(c); });
     }
     if (--m_Iterating == 0)
         for (int l = 0; l < kListCount; ++l)
@@ -451,9 +469,7 @@ void World::RunStart() {
             if (c->m_Started || c->IsDestroyRequested()) continue;
             if (!c->m_EnableCalled) continue;  // queued again when it is next enabled
             c->m_Started = true;
-            Ref<Component> outer = std::exchange(m_Stepping, Ref<Component>(c));
-            c->Start();
-            m_Stepping = std::move(outer);
+            StepOf(c, [c] { c->Start(); });
         }
         batch.clear();
     }
@@ -521,9 +537,8 @@ void World::RunCoroutines() {
         CoroutineState* s = r->state.get();
         if (m_FrameCount < s->resumeFrame || m_Time < s->resumeTime) continue;
         if (s->waitUntil && !s->waitUntil()) continue;
-        Ref<Component> outer = std::exchange(m_Stepping, Ref<Component>(owner));
-        bool alive = ResumeRoutine(*r);
-        m_Stepping = std::move(outer);
+        bool alive = false;
+        StepOf(owner, [&] { alive = ResumeRoutine(*r); });
         r = &m_Routines[i];  // the routine may have started others
         if (!alive) r->stopped = true;
     }

@@ -136,6 +136,9 @@ private:
     void KillRoutines(Component* owner);
     template <class F>
     void RunList(List which, F&& call);
+    // Runs one step of a component with it marked as the stepping one (restored afterwards).
+    template <class F>
+    void StepOf(Component* c, F&& step);
     GameObject* InstantiateImpl(const GameObject* original, Transform* parent, bool worldPositionStays,
                                 const Vector3* position, const Quaternion* rotation);
     GameObject* CloneTree(const GameObject* src, Transform* parent, Scene* scene,
@@ -146,7 +149,14 @@ private:
     std::vector<Component*> m_Lists[kListCount];  // in creation order; null where one was removed
     size_t m_Holes[kListCount] = {};
     int m_Iterating = 0;
-    Ref<Component> m_Stepping;  // the component whose step is running, if any (weak: a step may end it)
+    // The component whose step is running, if any. Its handle is held for the step, so a step that ends
+    // the component leaves this reading as empty.
+    struct Stepping {
+        ObjectHandle* handle = nullptr;
+        Component* component = nullptr;
+        Component* get() const { return handle && handle->object ? component : nullptr; }
+    };
+    Stepping m_Stepping;
     std::vector<Ref<Component>> m_StartQueue;
     std::vector<Ref<Object>> m_PendingDestroy;
     std::vector<Routine> m_Routines;

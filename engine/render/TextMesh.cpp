@@ -76,17 +76,22 @@ void TextMesh::SetRichText(bool on) {
     m_Dirty = true;
 }
 
+bool TextMesh::OutOfDate() const {
+    return m_Dirty || m_AtlasGeneration != FontAtlas::Default().generation();
+}
+
 void TextMesh::ForceMeshUpdate() {
-    Rebuild();
+    if (OutOfDate()) Rebuild();
 }
 
 Vector2 TextMesh::textBounds() {
-    if (m_Dirty || m_AtlasGeneration != FontAtlas::Default().generation()) Rebuild();
+    if (OutOfDate()) Rebuild();
     return m_TextSize;
 }
 
 void TextMesh::Rebuild() {
     FontAtlas& atlas = FontAtlas::Default();
+    ++m_LayoutCount;
     m_Dirty = false;
     m_AtlasGeneration = atlas.generation();
     m_Vertices.clear();
@@ -146,9 +151,9 @@ Bounds TextMesh::bounds() const {
 }
 
 void TextMesh::Collect(RenderCollector& out) {
-    FontAtlas& atlas = FontAtlas::Default();
-    if (m_Dirty || m_AtlasGeneration != atlas.generation()) Rebuild();
+    if (OutOfDate()) Rebuild();
     if (m_Indices.empty()) return;
+    FontAtlas& atlas = FontAtlas::Default();
     uint32_t first =
         out.AddGeometry(m_Vertices.data(), m_Vertices.size(), m_Indices.data(), m_Indices.size());
     TextStyle style;

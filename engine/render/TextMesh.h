@@ -55,8 +55,11 @@ class TextMesh : public Renderer {
     bool richText() const { return m_RichText; }
     void SetRichText(bool on);
 
-    // Lays the text out now (otherwise done before it is next drawn).
+    // Lays the text out now (otherwise done before it is next drawn). Nothing is done when the text, its
+    // style and the atlas are the same as at the last layout: the mesh would come out the same.
     void ForceMeshUpdate();
+    // How many times the text has been laid out since the component was made.
+    uint64_t layoutCount() const { return m_LayoutCount; }
     // Size of the laid-out text in world units.
     Vector2 textBounds();
     // Characters the atlas could not show at the last layout.
@@ -69,6 +72,7 @@ protected:
 
 private:
     void Rebuild();
+    bool OutOfDate() const;
 
     std::string m_Text;
     Color m_Color = Color::White();
@@ -84,6 +88,7 @@ private:
     std::unique_ptr<TextGenerator> m_Generator;  // kept so relaying out reuses its buffers
     bool m_Dirty = true;
     uint64_t m_AtlasGeneration = 0;
+    uint64_t m_LayoutCount = 0;
     std::vector<DynamicVertex> m_Vertices;
     std::vector<uint32_t> m_Indices;
     std::u32string m_Missing;

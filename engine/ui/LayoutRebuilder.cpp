@@ -33,6 +33,17 @@ void CalcInput(Transform* t, int axis) {
     }
 }
 
+// Whether an active object of the tree has an enabled layout controller.
+bool HasController(Transform* t) {
+    GameObject* go = t->gameObject();
+    if (!go->activeInHierarchy()) return false;
+    for (Component* c : go->components())
+        if (Usable(c) && CachedCast<ILayoutController>(c)) return true;
+    for (Transform* c : t->children())
+        if (HasController(c)) return true;
+    return false;
+}
+
 void SetLayout(Transform* t, int axis) {
     GameObject* go = t->gameObject();
     if (!go->activeInHierarchy()) return;
@@ -80,6 +91,10 @@ float Property(const RectTransform* rect, F&& get, float fallback) {
 
 void LayoutRebuilder::Rebuild(RectTransform* root) {
     if (!root) return;
+    // Only controllers move rectangles, and only layout groups (controllers themselves) compute layout
+    // input; the other elements answer from their current state. A tree without a working controller
+    // has nothing to lay out, which one look through it tells.
+    if (!HasController(root)) return;
     CalcInput(root, 0);
     SetLayout(root, 0);
     CalcInput(root, 1);

@@ -1,7 +1,8 @@
 #pragma once
 // eng::LayoutRebuilder: runs the layout of a canvas tree: every layout element's horizontal input is
 // computed bottom-up, every controller sets widths top-down, then the same for heights (which may
-// depend on widths). Inactive objects and disabled components take no part.
+// depend on widths). Inactive objects and disabled components take no part; a tree without an enabled
+// controller (layout group or size fitter) on an active object is left as it is.
 #include "engine/ui/RectTransform.h"
 
 namespace eng {

@@ -72,6 +72,8 @@ private:
     static std::vector<std::pair<T, int>> Hashes(const std::vector<std::pair<T, std::string>>& list);
     const std::string* NameOf(const T& state) const;
     const int* HashOf(const T& state) const;
+    // The first motion, in enumeration order, whose state name the given state info shows.
+    T StateOf(const eng::AnimatorStateInfo& info) const;
     void EndCheck();
 
     eng::Ref<eng::Animator> m_Animator;
@@ -139,13 +141,16 @@ const int* AnimController<T>::HashOf(const T& state) const {
 }
 
 template <class T>
-T AnimController<T>::GetCurrentAnimationState() const {
-    eng::Animator* a = m_Animator.get();
-    if (!a) return NONE_STATE;
-    const eng::AnimatorStateInfo info = a->GetCurrentAnimatorStateInfo(m_Layer);
+T AnimController<T>::StateOf(const eng::AnimatorStateInfo& info) const {
     for (const auto& e : STATE_HASH_NAME_LIST)
         if (info.shortNameHash == e.second || info.fullPathHash == e.second) return e.first;
     return NONE_STATE;
+}
+
+template <class T>
+T AnimController<T>::GetCurrentAnimationState() const {
+    eng::Animator* a = m_Animator.get();
+    return a ? StateOf(a->GetCurrentAnimatorStateInfo(m_Layer)) : NONE_STATE;
 }
 
 template <class T>
@@ -204,9 +209,13 @@ void AnimController<T>::SetWeight(float weight) {
 template <class T>
 void AnimController<T>::EndCheck() {
     eng::Animator* a = m_Animator.get();
-    if (!a || m_CurrentState == NONE_STATE || !(GetCurrentAnimationState() == m_CurrentState)) return;
+    if (!a || m_CurrentState == NONE_STATE) return;
+    // One look at the animator serves both the state check and the pass time.
     const eng::AnimatorStateInfo info = a->GetCurrentAnimatorStateInfo(m_Layer);
+    if (!(StateOf(info) == m_CurrentState)) return;
     const float t = info.normalizedTime;
+    // Mid-pass with no timed actions: nothing to run (the common case of every frame).
+    if (!m_InsetActionDataList && t < m_AnimationNormalizedEndTime) return;
     // Held for the whole check: an action or the callback may replace the controller's list.
     const InsetActionDataList list = m_InsetActionDataList;
     if (list) {

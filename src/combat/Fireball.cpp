@@ -82,13 +82,14 @@ void Fireball::Update() {
 }
 
 void Fireball::OnHit(eng::Transform* /*hitTarget*/, eng::Vector3 /*hitPoint*/) {
+    // Not thrown (yet): nothing to tell anyone, whatever it touches.
+    if (!m_From.WasAssigned()) return;
     // The collider actually touched counts, not the target a HitTarget redirects to.
     HitArea* area = m_HitArea.get();
     eng::Transform* touched = area ? area->VirtualTarget() : nullptr;
     if (!touched) return;
     IFireballTarget* target = touched->gameObject()->GetComponent<IFireballTarget>();
     if (!target) return;  // not a fireball target: fly on
-    if (!m_From.WasAssigned()) return;  // not thrown (yet): nothing to tell anyone
     IFireballTarget* from = m_From.get();
     if (target == from || target->FireballGroupId() == m_FromGroupId) return;
     if (!from) {

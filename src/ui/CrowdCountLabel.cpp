@@ -3,6 +3,7 @@
 #include "engine/core/Time.h"
 #include "engine/render/TextMesh.h"
 #include "engine/serialize/Reflect.h"
+#include "engine/text/FontAtlas.h"
 #include "src/game/GameManager.h"
 #include "src/stage/StageManager.h"
 #include "src/ui/FollowUpLabel.h"
@@ -42,6 +43,16 @@ void CrowdCountLabel::ApplyScale(float scale) {
         if (text) text->transform()->SetLocalScale(eng::Vector3(scale));
 }
 
+void CrowdCountLabel::WarmDigits() {
+    // The count's digits (bold, as CountText writes them) go into the atlas as soon as the label is in
+    // use and again after the atlas was emptied, so a count that changes in the middle of a run lays out
+    // from glyphs that are already there.
+    eng::FontAtlas& atlas = eng::FontAtlas::Default();
+    if (atlas.generation() == m_WarmedAtlas) return;
+    atlas.TryAddCharacters(std::u32string_view(U"0123456789"), true);
+    m_WarmedAtlas = atlas.generation();
+}
+
 void CrowdCountLabel::LateUpdate() {
     PlayerGroup* group = CurrentGroup();
     if (!group) return;
@@ -59,6 +70,7 @@ void CrowdCountLabel::LateUpdate() {
         m_IsDisplayed = true;
     }
     FollowUpLabel* label = m_Label.get();
+    WarmDigits();
     const int count = group->Count();
     if (count != m_ShownCount) {
         m_ShownCount = count;

@@ -9,6 +9,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Object.h"
 
+#include <cstdint>
 #include <string>
 
 class FollowUpLabel;
@@ -43,6 +44,7 @@ private:
     PlayerGroup* CurrentGroup() const;
     bool WantsDisplay() const;
     void ApplyScale(float scale);
+    void WarmDigits();
 
     // Scene-set.
     float m_PopScale = 1.45f;  // text scale at the top of a pop
@@ -56,4 +58,5 @@ private:
     float m_CurrentScale = 1.0f;
     bool m_IsDisplayed = true;
     bool m_IsAlwaysDisplay = false;
+    uint64_t m_WarmedAtlas = 0;  // the atlas generation the digits were last added to
 };

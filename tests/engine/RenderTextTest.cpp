@@ -102,6 +102,46 @@ TEST_F(RenderTextTest, TextMeshLaysOutOnChangeAndTellsItsSize) {
     EXPECT_NEAR(b.center.y, 0.0f, 0.5f);
 }
 
+// Asking for a layout lays the text out again only after something that shapes it changed (its text,
+// style or box, or the atlas it draws from); asking again without a change leaves the mesh as it is.
+TEST_F(RenderTextTest, TextMeshLaysOutAgainOnlyAfterAChange) {
+    auto* t = eng::GameObject::Create("Label")->AddComponent<eng::TextMesh>();
+    t->SetText("<b>120</b>");
+    t->ForceMeshUpdate();
+    const eng::Vector2 laidOut = t->textBounds();
+    struct Case {
+        const char* what;
+        void (*change)(eng::TextMesh&);
+        bool laysOut;
+    };
+    const Case cases[] = {
+        {"nothing", [](eng::TextMesh&) {}, false},
+        {"the same text", [](eng::TextMesh& m) { m.SetText("<b>120</b>"); }, false},
+        {"the same size", [](eng::TextMesh& m) { m.SetFontSize(m.fontSize()); }, false},
+        {"the transform's scale", [](eng::TextMesh& m) { m.transform()->SetLocalScale(eng::Vector3(1.4f)); }, false},
+        {"the outline", [](eng::TextMesh& m) { m.SetOutlineWidth(0.2f); }, false},
+        {"a new text", [](eng::TextMesh& m) { m.SetText("<b>121</b>"); }, true},
+        {"a new size", [](eng::TextMesh& m) { m.SetFontSize(m.fontSize() + 2.0f); }, true},
+        {"a new colour", [](eng::TextMesh& m) { m.SetColor(eng::Color(1, 0, 0, 1)); }, true},
+        {"a new box", [](eng::TextMesh& m) { m.SetSize(eng::Vector2(3.0f, 1.0f)); }, true},
+        {"a new alignment", [](eng::TextMesh& m) { m.SetAlignment(eng::TextMesh::Alignment::UpperLeft); }, true},
+        {"rich text off", [](eng::TextMesh& m) { m.SetRichText(false); }, true},
+        {"the atlas emptied", [](eng::TextMesh&) { eng::FontAtlas::Default().Clear(); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const uint64_t before = t->layoutCount();
+        c.change(*t);
+        t->ForceMeshUpdate();
+        t->ForceMeshUpdate();
+        EXPECT_EQ(t->layoutCount(), before + (c.laysOut ? 1 : 0));
+    }
+    t->SetText("<b>120</b>");
+    t->SetRichText(true);
+    EXPECT_GT(t->textBounds().x, 0.0f);
+    EXPECT_NE(t->textBounds(), laidOut) << "the new size and box still show after the skipped layouts";
+}
+
 TEST_F(RenderTextTest, TextMeshesRebuildAfterTheAtlasIsCleared) {
     auto* cam = eng::GameObject::Create("Camera");
     cam->transform()->SetPosition({0, 0, -10});

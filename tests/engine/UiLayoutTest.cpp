@@ -335,4 +335,46 @@ TEST_F(UiLayoutTest, NestedGroupsAndAFitterSizeTheContent) {
     EXPECT_NEAR(WorldRect(content).yMax(), 1920, 1e-3f) << "kept at the top by its pivot";
 }
 
+// A group lays out its children wherever it sits in the canvas tree, and only while its object is
+// active and it is enabled; without one working anywhere, the children keep the rectangles they were
+// given.
+TEST_F(UiLayoutTest, AGroupAnywhereInTheTreeLaysOutOnlyWhileItWorks) {
+    struct Case {
+        const char* what;
+        int depth;  // objects between the canvas and the group's object
+        bool groupEnabled;
+        bool groupActive;
+        bool laysOut;
+    };
+    const Case cases[] = {
+        {"below the canvas", 0, true, true, true},
+        {"deep in the tree", 3, true, true, true},
+        {"switched off", 1, false, true, false},
+        {"on an inactive object", 1, true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RectTransform* parent = root;
+        for (int i = 0; i < c.depth; ++i) parent = Make("Between", parent);
+        RectTransform* column = Make("Column", parent);
+        column->SetSizeDelta(Vector2(300, 500));
+        auto* v = column->gameObject()->AddComponent<eng::VerticalLayoutGroup>();
+        v->SetChildForceExpandHeight(false);
+        RectTransform* item = Child(column, {100, 50});
+        item->SetSizeDelta(Vector2(7, 9));
+        v->SetEnabled(c.groupEnabled);
+        column->gameObject()->SetActive(c.groupActive);
+        ui->UpdateLayout();
+        const Vector2 size = item->rect().size();
+        if (c.laysOut) {
+            EXPECT_NEAR(size.x, 300, 1e-3f);
+            EXPECT_NEAR(size.y, 50, 1e-3f);
+        } else {
+            EXPECT_NEAR(size.x, 7, 1e-3f);
+            EXPECT_NEAR(size.y, 9, 1e-3f);
+        }
+        eng::Object::DestroyImmediate(c.depth > 0 ? root->children().back()->gameObject() : column->gameObject());
+    }
+}
+
 }  // namespace

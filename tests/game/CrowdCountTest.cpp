@@ -4,6 +4,7 @@
 // bare units stage with the game's label template.
 #include "engine/render/TextMesh.h"
 #include "engine/resources/Resources.h"
+#include "engine/text/FontAtlas.h"
 #include "src/stage/NumberPanel.h"
 #include "src/stage/RiseAndFallPanel.h"
 #include "src/ui/FollowUpLabelManager.h"
@@ -95,6 +96,33 @@ TEST_F(CrowdCountTest, EachChangePopsTheNumberAndItSettlesBack) {
     EXPECT_FLOAT_EQ(count->CurrentScale(), 1.0f);
     Frames(5);
     EXPECT_FLOAT_EQ(count->CurrentScale(), 1.0f) << "no change, no pop";
+}
+
+// Once the number is up, later counts (each digit, and the pop's swell) lay out from glyphs already in
+// the atlas, and a frame whose count did not change lays nothing out at all.
+TEST_F(CrowdCountTest, LaterCountsNeedNoNewGlyphsAndAnUnchangedCountIsNotLaidOutAgain) {
+    Frames(2);
+    const auto& texts = count->Label()->TextList();
+    ASSERT_FALSE(texts.empty());
+    eng::TextMesh* text = texts[0].get();
+    ASSERT_NE(text, nullptr);
+    eng::FontAtlas& atlas = eng::FontAtlas::Default();
+    const int glyphs = atlas.glyphCount();
+    const int adds[] = {1, 10, 100, 234, 567, 89};  // every digit appears at least once
+    for (int add : adds) {
+        SCOPED_TRACE(add);
+        group->Add(add);
+        Frames(1);
+        ASSERT_EQ(Shown(), CrowdCountLabel::CountText(group->Count()));
+        EXPECT_EQ(atlas.glyphCount(), glyphs) << "no glyph rasterised for a new count";
+    }
+    const uint64_t layouts = text->layoutCount();
+    Frames(40);  // the last pop plays out and settles
+    EXPECT_EQ(text->layoutCount(), layouts) << "the pop scales the text, it never lays it out again";
+    group->Remove(1);
+    Frames(1);
+    ASSERT_EQ(Shown(), CrowdCountLabel::CountText(group->Count()));
+    EXPECT_EQ(text->layoutCount(), layouts + 1) << "a new count is laid out once";
 }
 
 TEST_F(CrowdCountTest, TheNumberStandsAboveTheGaugePointAndTheCrowd) {
