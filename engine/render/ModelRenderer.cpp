@@ -12,19 +12,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace eng {
 
 MR_DEFINE_TYPE(ModelRenderer)
 
-namespace {
-// Exactly the same value, compared as bits: what a shared pose was made from must match to the bit.
-template <class T>
-bool SameBits(const T& a, const T& b) {
-    return std::memcmp(&a, &b, sizeof(T)) == 0;
-}
-}  // namespace
 
 
 ModelRenderer::ModelRenderer() = default;
@@ -118,14 +110,13 @@ bool ModelRenderer::RefreshShared() const {
     if (shared.entry->layout != m_LayoutFor) TakeLayout(*a, shared.entry->layout);
     const ModelLayout* layout = m_Layout.get();
     if (!layout) return false;
-    const ModelLayout::Pose* pose = shared.poses;
+    const ModelLayout::Pose* pose = shared.held;
     // Every transform must hold what the layout says (game code may have moved a part since).
     for (size_t i = 0; i < m_Nodes.size(); ++i) {
         const ModelLayout::Node& ln = layout->nodes[i];
         const ModelLayout::Pose& want = ln.part >= 0 ? pose[ln.part] : ln.still;
         const Transform& t = *m_Nodes[i].transform;
-        if (!SameBits(t.localPosition(), want.position) || !SameBits(t.localRotation(), want.rotation) ||
-            !SameBits(t.localScale(), want.scale))
+        if (t.localPosition() != want.position || t.localRotation() != want.rotation || t.localScale() != want.scale)
             return false;
     }
     uint64_t drawn = 0, active = 0;
