@@ -12,10 +12,20 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace eng {
 
 MR_DEFINE_TYPE(ModelRenderer)
+
+namespace {
+// The same value to the bit (cheaper than comparing floats one by one; a part written from a shared
+// pose holds exactly its bits).
+template <class T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+}  // namespace
 
 
 
@@ -116,7 +126,8 @@ bool ModelRenderer::RefreshShared() const {
         const ModelLayout::Node& ln = layout->nodes[i];
         const ModelLayout::Pose& want = ln.part >= 0 ? pose[ln.part] : ln.still;
         const Transform& t = *m_Nodes[i].transform;
-        if (t.localPosition() != want.position || t.localRotation() != want.rotation || t.localScale() != want.scale)
+        if (!SameBits(t.localPosition(), want.position) || !SameBits(t.localRotation(), want.rotation) ||
+            !SameBits(t.localScale(), want.scale))
             return false;
     }
     uint64_t drawn = 0, active = 0;
