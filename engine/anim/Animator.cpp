@@ -278,7 +278,7 @@ bool Animator::EvaluateShared() {
         m_Mixer.Add(binding, seconds, 1.0f);
         m_Mixer.Resolve(1.0f, L.weight, true);
         entry = cache.Add(layout, binding, seconds, count);
-        std::copy(m_Mixer.pose().begin(), m_Mixer.pose().end(), cache.poses(entry));
+        cache.SetPoses(entry, m_Mixer.pose().data());
     }
     m_SharedEntry = entry;
     m_SharedSerial = cache.entry(entry).serial;

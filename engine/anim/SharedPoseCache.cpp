@@ -81,7 +81,7 @@ int SharedPoseCache::Add(const Layout* layout, int binding, float seconds, uint3
     e.first = static_cast<uint32_t>(m_Poses.size());
     e.count = count;
     e.serial = g_NextSerial++;
-    m_Poses.resize(m_Poses.size() + count);
+    m_Poses.resize(m_Poses.size() + 2 * size_t{count});
     const int index = static_cast<int>(m_Entries.size());
     m_Entries.push_back(e);
     const size_t mask = m_Slots.size() - 1;
@@ -96,7 +96,18 @@ SharedPoseCache::View SharedPoseCache::Get(int index, uint64_t serial) const {
     if (index < 0 || static_cast<size_t>(index) >= m_Entries.size()) return {};
     const Entry& e = m_Entries[static_cast<size_t>(index)];
     if (e.serial != serial) return {};
-    return {index, &e, m_Poses.data() + e.first};
+    const Pose* mixed = m_Poses.data() + e.first;
+    return {index, &e, mixed, mixed + e.count};
+}
+
+void SharedPoseCache::SetPoses(int index, const Pose* mixed) {
+    const Entry& e = m_Entries[static_cast<size_t>(index)];
+    Pose* out = m_Poses.data() + e.first;
+    for (uint32_t i = 0; i < e.count; ++i) {
+        out[i] = mixed[i];
+        // A transform keeps the rotation it is given normalised: the held pose is what it then reads.
+        out[e.count + i] = {mixed[i].position, glm::normalize(mixed[i].rotation), mixed[i].scale};
+    }
 }
 
 void SharedPoseCache::Grow() {

@@ -43,16 +43,18 @@ public:
         const Layout* layout = nullptr;
         int binding = -1;
         float seconds = 0.0f;
-        uint32_t first = 0;  // in the pose store
+        uint32_t first = 0;  // in the pose store: `count` mixed poses, then `count` held ones
         uint32_t count = 0;
         uint64_t serial = 0;
     };
 
-    // One entry as a reader sees it: its index, the entry and its part poses (all null: none).
+    // One entry as a reader sees it: its index, the entry, the part poses as mixed (what an animator
+    // writes) and as the parts' transforms then hold them (rotations normalised); all null: none.
     struct View {
         int index = -1;
         const Entry* entry = nullptr;
         const Pose* poses = nullptr;
+        const Pose* held = nullptr;
         explicit operator bool() const { return entry != nullptr; }
     };
 
@@ -76,8 +78,10 @@ public:
     // The entry at `index` if it is still the one with `serial`, else an empty view.
     View Get(int index, uint64_t serial) const;
     const Entry& entry(int index) const { return m_Entries[static_cast<size_t>(index)]; }
-    // The part poses of an entry (valid until the next Add).
-    Pose* poses(int index) { return m_Poses.data() + m_Entries[static_cast<size_t>(index)].first; }
+    // The mixed part poses of an entry (valid until the next Add).
+    const Pose* poses(int index) const { return m_Poses.data() + m_Entries[static_cast<size_t>(index)].first; }
+    // Fills an entry from the mixed part poses (entry(index).count of them).
+    void SetPoses(int index, const Pose* mixed);
     // Entries this frame.
     size_t size() const { return m_Entries.size(); }
 

@@ -52,7 +52,8 @@ public:
     static std::shared_ptr<const ModelLayout> Intern(ModelLayout layout);
 
     // The relative poses and the bounds of the parts in `mask` for a shared pose (entry `index` of the
-    // animation module's cache, with its part poses), worked out at the first call of a frame.
+    // animation module's cache, with its part poses as the parts hold them), worked out at the first
+    // call of a frame.
     const Derived& Derive(int index, const SharedPoseCache::Entry& entry, const Pose* pose,
                           uint64_t mask) const;
     // The relative poses Derive last made for entry `index`, one per node.

@@ -19,12 +19,14 @@ namespace eng {
 MR_DEFINE_TYPE(ModelRenderer)
 
 namespace {
-// Exactly the same value, compared as bits: what a shared pose was made from must match to the bit.
+// The same value to the bit (cheaper than comparing floats one by one; a part written from a shared
+// pose holds exactly its bits).
 template <class T>
 bool SameBits(const T& a, const T& b) {
     return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
 }  // namespace
+
 
 
 ModelRenderer::ModelRenderer() = default;
@@ -118,7 +120,7 @@ bool ModelRenderer::RefreshShared() const {
     if (shared.entry->layout != m_LayoutFor) TakeLayout(*a, shared.entry->layout);
     const ModelLayout* layout = m_Layout.get();
     if (!layout) return false;
-    const ModelLayout::Pose* pose = shared.poses;
+    const ModelLayout::Pose* pose = shared.held;
     // Every transform must hold what the layout says (game code may have moved a part since).
     for (size_t i = 0; i < m_Nodes.size(); ++i) {
         const ModelLayout::Node& ln = layout->nodes[i];

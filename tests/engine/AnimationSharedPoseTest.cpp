@@ -67,6 +67,7 @@ protected:
         run->SetLooping(true);
         run->SetCurve("Body", C::PositionY, eng::AnimationCurve::Linear(0, 0.5f, 0.4f, 0.9f));
         run->SetCurve("Body", C::EulerZ, eng::AnimationCurve::Linear(0, -20, 0.4f, 20));
+        run->SetCurve("Body", C::EulerX, eng::AnimationCurve::Linear(0, 8, 0.4f, 14));
         run->SetCurve("Body", C::ScaleY, eng::AnimationCurve::Linear(0, 0.9f, 0.4f, 1.1f));
         run->SetCurve("Body/Head", C::EulerX, eng::AnimationCurve::Linear(0, 0, 0.4f, 30));
         auto wave = std::make_shared<C>();
@@ -212,6 +213,21 @@ TEST_F(AnimationSharedPoseTest, MembersOfOneBucketShareAPoseThatMatchesMixingAlo
         for (Model* m : {&a, &b, &aAlone, &bAlone})
             eng::Object::Destroy(m->root);
         engine->Step(0.0f);
+    }
+}
+
+// Every moment of the clip is shared: what the parts hold (rotations normalised by their transforms)
+// is what the model renderer checks against, at every bucket.
+TEST_F(AnimationSharedPoseTest, EveryBucketOfAClipIsSharedByTheCrowd) {
+    Model a = Spawn({-2, 0, 0}, true);
+    Model b = Spawn({2, 0, 0}, true);
+    for (int k = 0; k < 96; ++k) {
+        for (const Model* m : {&a, &b})
+            PlayAt(*m, "Run", static_cast<float>(k) * kBucket, 0.4f);
+        engine->Step(0.0f);
+        EXPECT_TRUE(a.renderer->drewSharedPose()) << "bucket " << k;
+        EXPECT_TRUE(b.renderer->drewSharedPose()) << "bucket " << k;
+        ExpectDrawnWhereTheyAre(b, "bucket " + std::to_string(k));
     }
 }
 
