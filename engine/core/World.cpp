@@ -6,6 +6,7 @@
 #include "engine/serialize/Reflect.h"
 
 #include <algorithm>
+#include <bit>
 #include <stdexcept>
 #include <typeinfo>
 #include <utility>
@@ -102,8 +103,10 @@ Component* World::AttachComponent(GameObject* go, std::unique_ptr<Component> c, 
     go->m_ComponentList.push_back(comp);
     go->m_ComponentCallbacks |= callbacks;
     auto add = [&](List l) {
-        comp->m_Slot[l] = static_cast<int32_t>(m_Lists[l].size());
+        const size_t slot = m_Lists[l].size();
+        comp->m_Slot[l] = static_cast<int32_t>(slot);
         m_Lists[l].push_back(comp);
+        if (l != kAllList && slot / 64 >= m_Live[l].size()) m_Live[l].push_back(0);  // a new entry is not live
     };
     add(kAllList);
     if (callbacks & Component::kUpdate) add(kUpdateList);
@@ -125,6 +128,7 @@ void World::CallAwake(Component* c) {
 void World::CallEnable(Component* c) {
     if (c->m_EnableCalled) return;
     c->m_EnableCalled = true;
+    if (c->m_Started) SetLive(c, true);
     if (!c->m_Started && !c->m_StartQueued) {
         c->m_StartQueued = true;
         m_StartQueue.emplace_back(c);
@@ -135,6 +139,7 @@ void World::CallEnable(Component* c) {
 void World::CallDisable(Component* c) {
     if (!c->m_EnableCalled) return;
     c->m_EnableCalled = false;
+    SetLive(c, false);
     c->OnDisable();
 }
 
@@ -385,7 +390,18 @@ void World::DestroyComponentNow(Component* c, bool) {
     owned.erase(it);
 }
 
+void World::SetLive(Component* c, bool live) {
+    for (int l = 0; l < kAllList; ++l) {
+        const int32_t slot = c->m_Slot[l];
+        if (slot < 0) continue;
+        uint64_t& word = m_Live[l][static_cast<size_t>(slot) / 64];
+        const uint64_t bit = uint64_t{1} << (static_cast<unsigned>(slot) % 64);
+        word = live ? (word | bit) : (word & ~bit);
+    }
+}
+
 void World::RemoveFromLists(Component* c) {
+    SetLive(c, false);
     for (int l = 0; l < kListCount; ++l) {
         int32_t slot = c->m_Slot[l];
         if (slot < 0) continue;
@@ -407,6 +423,11 @@ void World::CompactList(List which) {
     }
     v.resize(w);
     m_Holes[which] = 0;
+    if (which == kAllList) return;
+    std::vector<uint64_t>& live = m_Live[which];
+    live.assign((w + 63) / 64, 0);
+    for (size_t i = 0; i < w; ++i)
+        if (v[i]->m_EnableCalled && v[i]->m_Started) live[i / 64] |= uint64_t{1} << (i % 64);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -436,11 +457,24 @@ template <class F>
 void World::RunList(List which, F&& call) {
     ++m_Iterating;
     auto& v = m_Lists[which];
+    const std::vector<uint64_t>& live = m_Live[which];
+    // The entries there when the step began, in order, each run when it is there, enabled and started
+    // at its turn: the live bits are read again after every call, since a step may switch others on
+    // or off (the bit vector may grow meanwhile, the list keeps its places until the step ends).
     const size_t n = v.size();
-    for (size_t i = 0; i < n; ++i) {
+    size_t i = 0;
+    while (i < n) {
+        const size_t w = i / 64;
+        const uint64_t bits = live[w] & (~uint64_t{0} << (i % 64));
+        if (!bits) {
+            i = (w + 1) * 64;
+            continue;
+        }
+        i = w * 64 + static_cast<size_t>(std::countr_zero(bits));
+        if (i >= n) break;
         Component* c = v[i];
-        if (!c || !c->m_EnableCalled || !c->m_Started) continue;
         StepOf(c, [&] { call(c); });
+        ++i;
     }
     if (--m_Iterating == 0)
         for (int l = 0; l < kListCount; ++l)
@@ -469,6 +503,7 @@ void World::RunStart() {
             if (c->m_Started || c->IsDestroyRequested()) continue;
             if (!c->m_EnableCalled) continue;  // queued again when it is next enabled
             c->m_Started = true;
+            if (c->m_EnableCalled) SetLive(c, true);
             StepOf(c, [c] { c->Start(); });
         }
         batch.clear();

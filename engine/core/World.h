@@ -131,6 +131,8 @@ private:
     void CallDisable(Component* c);
     void CallAwake(Component* c);
     void RemoveFromLists(Component* c);
+    // Sets or clears the component's bits in the step lists it is in.
+    void SetLive(Component* c, bool live);
     void CompactList(List which);
     bool ResumeRoutine(Routine& r);
     void KillRoutines(Component* owner);
@@ -147,6 +149,9 @@ private:
 
     std::vector<GameObject*> m_Objects;           // every live object (scenes and templates)
     std::vector<Component*> m_Lists[kListCount];  // in creation order; null where one was removed
+    // For each step list, one bit per entry: set exactly while the entry is there, enabled and started
+    // (the entries a step runs), so a step skips the crowd of switched-off components word by word.
+    std::vector<uint64_t> m_Live[kAllList];
     size_t m_Holes[kListCount] = {};
     int m_Iterating = 0;
     // The component whose step is running, if any. Its handle is held for the step, so a step that ends

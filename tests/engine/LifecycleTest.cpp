@@ -5,6 +5,9 @@
 
 #include <gmock/gmock.h>
 
+#include <functional>
+#include <utility>
+
 using test::Journal;
 using test::Probe;
 using testing::ElementsAre;
@@ -140,6 +143,74 @@ TEST_F(LifecycleTest, DestroyingOthersDuringAStepIsSafe) {
     Frames(1);
     EXPECT_EQ(world().FindObjectsOfType<Killer>().size(), 0u);
     Frames(2);  // no stale entries are stepped
+}
+
+// A component that changes others from its update, once.
+class Switcher : public eng::Component {
+    MR_TYPE(Switcher, eng::Component)
+    void Update() override {
+        if (action) std::exchange(action, nullptr)();
+    }
+    std::function<void()> action;
+};
+MR_DEFINE_TYPE(Switcher)
+
+// In a frame, a component is stepped when at its turn it is enabled on an active object and has
+// started; what earlier steps of the same frame did to it counts. Checked over a long list, around a
+// step in its middle, for components before and after that step.
+TEST_F(LifecycleTest, WhatAStepDoesToOthersCountsForTheRestOfTheFrame) {
+    constexpr int kBefore = 70, kAfter = 130;
+    std::vector<Probe*> probes;
+    for (int i = 0; i < kBefore; ++i) probes.push_back(eng::GameObject::Create("B")->AddComponent<Probe>());
+    auto* switcher = eng::GameObject::Create("S")->AddComponent<Switcher>();
+    for (int i = 0; i < kAfter; ++i) probes.push_back(eng::GameObject::Create("A")->AddComponent<Probe>());
+    Probe* neverStarted = eng::GameObject::Create("N")->AddComponent<Probe>();
+    neverStarted->SetEnabled(false);
+    Frames(1);
+    probes[kBefore + 5]->SetEnabled(false);  // off before the frame, switched on after the switcher
+    probes[kBefore + 6]->gameObject()->SetActive(false);  // inactive before, activated after
+    probes[3]->SetEnabled(false);  // before the switcher: switched on after its turn
+    Probe* added = nullptr;
+    switcher->action = [&] {
+        probes[kBefore + 1]->SetEnabled(false);
+        probes[kBefore + 64]->gameObject()->SetActive(false);
+        probes[kBefore + 5]->SetEnabled(true);
+        probes[kBefore + 6]->gameObject()->SetActive(true);
+        probes[3]->SetEnabled(true);
+        probes[10]->SetEnabled(false);
+        neverStarted->SetEnabled(true);
+        eng::Object::DestroyImmediate(probes[kBefore + 100]->gameObject());
+        added = eng::GameObject::Create("New")->AddComponent<Probe>();
+    };
+    std::vector<int> before;
+    for (Probe* p : probes) before.push_back(p->updates);
+    Frames(1);
+    struct Case {
+        const char* what;
+        int index;
+        int steps;
+    };
+    const Case cases[] = {
+        {"switched off later in the list", kBefore + 1, 0},
+        {"deactivated in the next word of the list", kBefore + 64, 0},
+        {"switched on later in the list", kBefore + 5, 1},
+        {"activated later in the list", kBefore + 6, 1},
+        {"switched on after its turn", 3, 0},
+        {"switched off after its turn", 10, 1},
+        {"untouched before", 0, 1},
+        {"untouched after, far down the list", kBefore + kAfter - 1, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(probes[static_cast<size_t>(c.index)]->updates - before[static_cast<size_t>(c.index)], c.steps);
+    }
+    ASSERT_NE(added, nullptr);
+    EXPECT_EQ(added->updates, 0) << "added during the frame: its first update is next frame, after Start";
+    EXPECT_EQ(neverStarted->updates, 0) << "enabled during the frame but not yet started";
+    Frames(1);
+    EXPECT_EQ(added->updates, 1);
+    EXPECT_EQ(neverStarted->updates, 1);
+    EXPECT_EQ(probes[3]->updates - before[3], 1) << "stepped again from the next frame";
 }
 
 TEST_F(LifecycleTest, RefToAnInterfaceReadsEmptyOnceItsObjectIsGone) {
