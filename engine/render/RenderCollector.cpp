@@ -158,20 +158,14 @@ void RenderCollector::AddMesh(const Mesh& mesh, int subMesh, const Material& mat
     if (MakeMeshItem(mesh, subMesh, material, block, model, sortingOrder, item)) m_Items.push_back(item);
 }
 
-void RenderCollector::AddMeshInstance(const Mesh& fullMesh, int subMesh, const Material& material,
+void RenderCollector::AddMeshInstance(const Mesh& mesh, int subMesh, const Material& material,
                                       const PropertySheet* block, const Matrix4x4& model, int sortingOrder,
                                       InstanceSource& src) {
-    const Mesh* coarse = fullMesh.coarse();
-    const Mesh& mesh = m_Coarse && coarse ? *coarse : fullMesh;
     const Mesh::SubMesh sm = mesh.GetSubMesh(subMesh);
-    if (coarse) {
-        const uint32_t full = fullMesh.GetSubMesh(subMesh).indexCount, fewer = coarse->GetSubMesh(subMesh).indexCount;
-        if (full > fewer) m_DetailCost[m_Bucket] += static_cast<int>((full - fewer) / 3);
-    }
     const bool same = src.valid && src.material == &material && src.materialVersion == material.version() &&
                       src.block == block && (!block || src.blockVersion == block->version()) &&
                       src.mesh == &mesh && src.meshVersion == mesh.version() && src.subMesh == subMesh &&
-                      sm.indexStart == src.item.indexStart && sm.indexCount == src.item.indexCount &&
+                      sm.indexStart == src.fullStart && sm.indexCount == src.fullCount &&
                       src.item.queue == material.renderQueue() &&
                       src.item.instancing == material.enableInstancing();
     if (!same) {
@@ -183,7 +177,28 @@ void RenderCollector::AddMeshInstance(const Mesh& fullMesh, int subMesh, const M
         src.mesh = &mesh;
         src.meshVersion = mesh.version();
         src.subMesh = subMesh;
+        src.fullStart = sm.indexStart;
+        src.fullCount = sm.indexCount;
+        src.coarseMesh = nullptr;
+        src.detailCost = 0;
         if (!src.valid) return;
+        if (const Mesh* coarse = mesh.coarse()) {
+            const Mesh::SubMesh c = coarse->GetSubMesh(subMesh);
+            if (c.indexCount > 0 && c.indexCount < sm.indexCount) {
+                src.coarseMesh = coarse;
+                src.coarseStart = c.indexStart;
+                src.coarseCount = c.indexCount;
+                src.detailCost = static_cast<int>((sm.indexCount - c.indexCount) / 3);
+            }
+        }
+    }
+    // Full or coarse, as the renderer's size on screen says; what full detail costs counts either way.
+    if (src.coarseMesh && m_Bucket >= 0) {
+        m_DetailCost[m_Bucket] += src.detailCost;
+        const bool coarse = m_Coarse;
+        src.item.mesh = coarse ? src.coarseMesh : &mesh;
+        src.item.indexStart = coarse ? src.coarseStart : src.fullStart;
+        src.item.indexCount = coarse ? src.coarseCount : src.fullCount;
     }
     DrawItem& item = src.item;
     item.instance.model = model;
@@ -266,7 +281,7 @@ uint32_t RenderCollector::AddGeometry(const DynamicVertex* vertices, size_t vert
 void RenderCollector::AddDynamic(const Shader& shader, const Material* material, const Texture* texture,
                                  const Matrix4x4& model, const Color& tint, uint32_t firstIndex,
                                  uint32_t indexCount, int queue, int sortingOrder, float depth,
-                                 const TextStyle* text, const Bounds* reach) {
+                                 const TextStyle* text) {
     if (indexCount == 0) return;
     DrawItem& item = m_Items.emplace_back();
     item.kind = DrawKind::Dynamic;
@@ -283,10 +298,6 @@ void RenderCollector::AddDynamic(const Shader& shader, const Material* material,
     item.cullBack = false;
     item.instancing = false;
     if (text) item.text = *text;
-    if (reach) {
-        item.hasReach = true;
-        item.reach = *reach;
-    }
 }
 
 void RenderCollector::AddBlobShadow(const Vector3& groundPoint, float radius, float opacity) {

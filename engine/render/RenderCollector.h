@@ -34,10 +34,6 @@ struct DrawItem {
     bool instancing = true;
     int instanceList = -1;  // >= 0: the draw stands for every instance gathered in that InstanceList
     TextStyle text;
-    // A world box holding all of a dynamic draw's geometry, when its maker knows one (particles): the
-    // render system finds blended draws that do not overlap on screen by it.
-    bool hasReach = false;
-    Bounds reach;
 };
 
 // Whether drawing reads a draw's material itself. Text reads its outline and face from it; every other
@@ -73,6 +69,13 @@ struct InstanceSource {
     bool valid = false;
     DrawItem item;
     int list = -1;
+    // The mesh's coarse version of the sub-mesh (null: none), and the triangles full detail costs more.
+    const Mesh* coarseMesh = nullptr;
+    uint32_t coarseStart = 0;
+    uint32_t coarseCount = 0;
+    int detailCost = 0;
+    uint32_t fullStart = 0;
+    uint32_t fullCount = 0;
 };
 
 // World bounds of local bounds under a matrix.
@@ -117,8 +120,11 @@ public:
     void BeginRenderer(const Bounds& worldBounds, bool& small);
     // The threshold that keeps the full detail of the largest models of this frame within the budget.
     float NextCoarseBelow() const;
-    // Whether the instanced draws that follow use their meshes' coarse versions.
-    void SetCoarse(bool coarse) { m_Coarse = coarse; }
+    // The current renderer draws its full meshes whatever its size, and they count for no budget.
+    void FullDetailOnly() {
+        m_Coarse = false;
+        m_Bucket = -1;
+    }
     bool coarse() const { return m_Coarse; }
     float DepthOf(const Vector3& worldPoint) const {
         return glm::dot(worldPoint - m_CameraPosition, m_Forward);
@@ -146,12 +152,10 @@ public:
     // Arbitrary dynamic geometry: copies vertices and indices (relative to the first given vertex).
     uint32_t AddGeometry(const DynamicVertex* vertices, size_t vertexCount, const uint32_t* indices,
                          size_t indexCount);
-    // Draws a range of dynamic indices with a model matrix and tint. `reach`: a world box that holds
-    // the drawn geometry, if known.
+    // Draws a range of dynamic indices with a model matrix and tint.
     void AddDynamic(const Shader& shader, const Material* material, const Texture* texture,
                     const Matrix4x4& model, const Color& tint, uint32_t firstIndex, uint32_t indexCount,
-                    int queue, int sortingOrder, float depth, const TextStyle* text = nullptr,
-                    const Bounds* reach = nullptr);
+                    int queue, int sortingOrder, float depth, const TextStyle* text = nullptr);
     // A soft shadow disc on the ground at a world point (gathered into an instance list of their own
     // when the collector has lists).
     void AddBlobShadow(const Vector3& groundPoint, float radius, float opacity);
@@ -183,7 +187,7 @@ private:
     float m_CoarseBelow = kCoarseBelowPixels;
     bool m_Coarse = false;
     // What full detail would cost this frame (triangles beyond the coarse meshes) by the models' radius
-    // on screen, one pixel a bucket; and the current renderer's bucket.
+    // on screen, one pixel a bucket; and the current renderer's bucket (-1: none).
     static constexpr int kSizeBuckets = 128;
     int m_DetailCost[kSizeBuckets] = {};
     int m_Bucket = 0;
