@@ -90,6 +90,7 @@ float RenderCollector::PixelRadius(const Bounds& b) const {
 
 void RenderCollector::BeginRenderer(const Bounds& b, bool& small) {
     const float pixels = PixelRadius(b);
+    m_Counted = false;
     if (pixels <= 0.0f) {
         small = false;
         m_Coarse = false;
@@ -102,12 +103,11 @@ void RenderCollector::BeginRenderer(const Bounds& b, bool& small) {
 }
 
 float RenderCollector::NextCoarseBelow() const {
-    // From the largest models down, until the budget is spent: the bucket that overspends it and all
-    // below are coarse.
-    int spent = 0;
+    // From the largest models down: the bucket that passes the count and all below it are coarse.
+    int models = 0;
     for (int i = kSizeBuckets - 1; i >= 0; --i) {
-        spent += m_DetailCost[i];
-        if (spent > kDetailTriangles) return static_cast<float>(i + 1);
+        models += m_Models[i];
+        if (models > kDetailedModels) return static_cast<float>(i + 1);
     }
     return kCoarseBelowPixels;
 }
@@ -179,24 +179,20 @@ void RenderCollector::AddMeshInstance(const Mesh& mesh, int subMesh, const Mater
         src.subMesh = subMesh;
         src.fullStart = sm.indexStart;
         src.fullCount = sm.indexCount;
-        src.coarseMesh = nullptr;
-        src.detailCost = 0;
+        src.hasCoarse = false;
         if (!src.valid) return;
-        if (const Mesh* coarse = mesh.coarse()) {
-            const Mesh::SubMesh c = coarse->GetSubMesh(subMesh);
-            if (c.indexCount > 0 && c.indexCount < sm.indexCount) {
-                src.coarseMesh = coarse;
-                src.coarseStart = c.indexStart;
-                src.coarseCount = c.indexCount;
-                src.detailCost = static_cast<int>((sm.indexCount - c.indexCount) / 3);
-            }
+        const Mesh::SubMesh c = mesh.GetCoarseSubMesh(subMesh);
+        if (c.indexCount > 0 && c.indexCount < sm.indexCount) {
+            src.hasCoarse = true;
+            src.coarseStart = c.indexStart;
+            src.coarseCount = c.indexCount;
         }
     }
-    // Full or coarse, as the renderer's size on screen says; what full detail costs counts either way.
-    if (src.coarseMesh && m_Bucket >= 0) {
-        m_DetailCost[m_Bucket] += src.detailCost;
+    // Full or coarse, as the renderer's size on screen says; the model counts for the threshold either way.
+    if (src.hasCoarse && m_Bucket >= 0) {
+        if (!m_Counted) ++m_Models[m_Bucket];
+        m_Counted = true;
         const bool coarse = m_Coarse;
-        src.item.mesh = coarse ? src.coarseMesh : &mesh;
         src.item.indexStart = coarse ? src.coarseStart : src.fullStart;
         src.item.indexCount = coarse ? src.coarseCount : src.fullCount;
     }

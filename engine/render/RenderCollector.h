@@ -69,11 +69,10 @@ struct InstanceSource {
     bool valid = false;
     DrawItem item;
     int list = -1;
-    // The mesh's coarse version of the sub-mesh (null: none), and the triangles full detail costs more.
-    const Mesh* coarseMesh = nullptr;
+    // The range of the mesh's coarse version of the sub-mesh, if it has one.
+    bool hasCoarse = false;
     uint32_t coarseStart = 0;
     uint32_t coarseCount = 0;
-    int detailCost = 0;
     uint32_t fullStart = 0;
     uint32_t fullCount = 0;
 };
@@ -99,13 +98,13 @@ public:
 
     // Level of detail. A model's radius on screen (its bounds', in pixels) decides whether its parts draw
     // their meshes' coarse versions: below the view's threshold they do. The threshold is never under
-    // kCoarseBelowPixels; when many models are in view it rises so that the full detail of the largest
-    // ones costs at most kDetailTriangles triangles beyond their coarse meshes (NextCoarseBelow, for the
-    // next frame). A coarse model goes back to full detail only once it is kCoarseHysteresis times the
+    // kCoarseBelowPixels; when more than kDetailedModels models with coarse meshes are in view it rises
+    // so that only about that many of the largest keep their full detail (NextCoarseBelow, for the next
+    // frame). A coarse model goes back to full detail only once it is kCoarseHysteresis times the
     // threshold (no flicker at the edge).
     static constexpr float kCoarseBelowPixels = 6.0f;
     static constexpr float kCoarseHysteresis = 1.25f;
-    static constexpr int kDetailTriangles = 20000;
+    static constexpr int kDetailedModels = 64;
 
     // Pixels per world unit at distance 1 in front of the camera: the projection's vertical scale times
     // half the view's height in pixels. 0 (the default) never finds anything small.
@@ -118,7 +117,7 @@ public:
     // Starts the draws of one renderer: whether its instanced draws are coarse, from its bounds and
     // `small`, the renderer's own state from its last frame (updated here).
     void BeginRenderer(const Bounds& worldBounds, bool& small);
-    // The threshold that keeps the full detail of the largest models of this frame within the budget.
+    // The threshold that leaves full detail to the kDetailedModels largest models of this frame.
     float NextCoarseBelow() const;
     // The current renderer draws its full meshes whatever its size, and they count for no budget.
     void FullDetailOnly() {
@@ -186,11 +185,12 @@ private:
     float m_PixelScale = 0.0f;
     float m_CoarseBelow = kCoarseBelowPixels;
     bool m_Coarse = false;
-    // What full detail would cost this frame (triangles beyond the coarse meshes) by the models' radius
-    // on screen, one pixel a bucket; and the current renderer's bucket (-1: none).
+    // The models with coarse meshes of this frame by their radius on screen, one pixel a bucket; the
+    // current renderer's bucket (-1: none) and whether it was counted.
     static constexpr int kSizeBuckets = 128;
-    int m_DetailCost[kSizeBuckets] = {};
+    int m_Models[kSizeBuckets] = {};
     int m_Bucket = 0;
+    bool m_Counted = false;
     int m_ShadowList = -1;  // the list of the blob shadows, once there is one
 };
 
