@@ -197,11 +197,12 @@ void RenderCollector::AddMeshInstance(const Mesh& mesh, int subMesh, const Mater
         src.item.indexCount = coarse ? src.coarseCount : src.fullCount;
     }
     DrawItem& item = src.item;
-    item.instance.model = model;
-    item.sortingOrder = sortingOrder;
-    item.depth = DepthOf(Vector3(model[3]));
+    const float depth = DepthOf(Vector3(model[3]));
     // Blended draws keep their own place in the back-to-front order.
     if (!m_Lists || !item.instancing || item.queue >= kFirstBlendedQueue) {
+        item.instance.model = model;
+        item.sortingOrder = sortingOrder;
+        item.depth = depth;
         m_Items.push_back(item);
         return;
     }
@@ -215,12 +216,15 @@ void RenderCollector::AddMeshInstance(const Mesh& mesh, int subMesh, const Mater
         if (lists.size() < static_cast<size_t>(m_ListCount)) lists.emplace_back();
         InstanceList& fresh = lists[static_cast<size_t>(at)];
         fresh.item = item;
+        fresh.item.sortingOrder = sortingOrder;
+        fresh.item.depth = depth;
         fresh.instances.clear();
     }
     hint = at;
     InstanceList& list = lists[static_cast<size_t>(at)];
-    if (item.depth < list.item.depth) list.item.depth = item.depth;
-    list.instances.push_back(item.instance);
+    if (depth < list.item.depth) list.item.depth = depth;
+    // The instance record written once, from the matrix and what the slot resolved to.
+    list.instances.push_back(InstanceData{model, item.instance.color, item.instance.st});
 }
 
 void RenderCollector::AddInstance(const Mesh& mesh, int subMesh, const Shader& shader,
