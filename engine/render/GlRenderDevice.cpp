@@ -286,8 +286,11 @@ GlRenderDevice::GpuMesh* GlRenderDevice::Prepare(const Mesh& mesh) {
         glBindVertexArray(g.vao);
         m_BoundVao = g.vao;
     }
-    std::vector<MeshVertex> verts(mesh.vertices.size());
-    for (size_t i = 0; i < verts.size(); ++i) {
+    // The mesh's own vertices and indices, then those of its coarse version (if any).
+    const Mesh::Geometry* coarse = mesh.coarse();
+    const size_t own = mesh.vertices.size();
+    std::vector<MeshVertex> verts(own + (coarse ? coarse->vertices.size() : 0));
+    for (size_t i = 0; i < own; ++i) {
         MeshVertex& v = verts[i];
         std::memcpy(v.position, &mesh.vertices[i], sizeof v.position);
         Vector3 n = i < mesh.normals.size() ? mesh.normals[i] : Vector3(0, 1, 0);
@@ -300,11 +303,28 @@ GlRenderDevice::GpuMesh* GlRenderDevice::Prepare(const Mesh& mesh) {
         v.color[2] = c.b;
         v.color[3] = c.a;
     }
+    std::vector<uint32_t> both;  // with a coarse version: the two index lists, one after the other
+    if (coarse) {
+        for (size_t i = 0; i < coarse->vertices.size(); ++i) {
+            MeshVertex& v = verts[own + i];
+            std::memcpy(v.position, &coarse->vertices[i], sizeof v.position);
+            const Vector3 n = i < coarse->normals.size() ? coarse->normals[i] : Vector3(0, 1, 0);
+            std::memcpy(v.normal, &n, sizeof v.normal);
+            const Vector2 uv = i < coarse->uv.size() ? coarse->uv[i] : Vector2(0.0f);
+            std::memcpy(v.uv, &uv, sizeof v.uv);
+            std::memset(v.color, 255, sizeof v.color);
+        }
+        both.reserve(mesh.indices.size() + coarse->indices.size());
+        both.insert(both.end(), mesh.indices.begin(), mesh.indices.end());
+        for (uint32_t i : coarse->indices)
+            both.push_back(static_cast<uint32_t>(own) + i);
+    }
+    const std::vector<uint32_t>& indices = coarse ? both : mesh.indices;
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(MeshVertex)), verts.data(),
                  GL_STATIC_DRAW);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mesh.indices.size() * sizeof(uint32_t)),
-                 mesh.indices.data(), GL_STATIC_DRAW);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)),
+                 indices.data(), GL_STATIC_DRAW);
     g.version = mesh.version();
     return &g;
 }

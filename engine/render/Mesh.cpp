@@ -57,6 +57,16 @@ void Mesh::Clear() {
     MarkChanged();
 }
 
+void Mesh::SetCoarse(Geometry coarse) {
+    m_Coarse = std::make_shared<const Geometry>(std::move(coarse));
+    ++m_Version;  // the GPU copy gains the coarse triangles
+}
+
+Mesh::SubMesh Mesh::GetCoarseSubMesh(int index) const {
+    if (!m_Coarse || index != 0) return {};
+    return {static_cast<uint32_t>(indices.size()), static_cast<uint32_t>(m_Coarse->indices.size())};
+}
+
 Mesh::SubMesh Mesh::GetSubMesh(int index) const {
     if (subMeshes.empty()) return index == 0 ? SubMesh{0, static_cast<uint32_t>(indices.size())} : SubMesh{};
     if (index < 0 || index >= static_cast<int>(subMeshes.size())) return {};

@@ -50,16 +50,27 @@ class Mesh : public Asset {
     // Incremented by MarkChanged.
     uint64_t version() const { return m_Version; }
 
-    // A coarser version of this mesh (the same shape and size with fewer segments, same sub-meshes), drawn
-    // for models that are small on screen; null when there is none. MarkChanged drops it, as an edited
-    // mesh no longer matches it.
-    const Mesh* coarse() const { return m_Coarse.get(); }
-    void SetCoarse(std::shared_ptr<Mesh> coarse) { m_Coarse = std::move(coarse); }
+    // Triangles of a mesh's coarse version (no asset of their own).
+    struct Geometry {
+        std::vector<Vector3> vertices;
+        std::vector<Vector3> normals;
+        std::vector<Vector2> uv;
+        std::vector<uint32_t> indices;  // into this geometry's vertices
+    };
+    // A coarser version of this mesh (the same shape and size with fewer segments, one sub-mesh), drawn
+    // for models that are small on screen; null when there is none. It goes to the GPU with the mesh,
+    // after the mesh's own vertices and indices. MarkChanged drops it, as an edited mesh no longer
+    // matches it.
+    const Geometry* coarse() const { return m_Coarse.get(); }
+    void SetCoarse(Geometry coarse);
+    // The range drawn for sub-mesh `index` at coarse detail: in the indices as uploaded (the coarse
+    // ones follow `indices`); empty without a coarse version or for a sub-mesh other than the first.
+    SubMesh GetCoarseSubMesh(int index) const;
 
 private:
     Bounds m_Bounds;
     uint64_t m_Version = 1;
-    std::shared_ptr<Mesh> m_Coarse;
+    std::shared_ptr<const Geometry> m_Coarse;
 };
 
 }  // namespace eng

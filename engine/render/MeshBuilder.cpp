@@ -13,9 +13,10 @@ namespace eng {
 
 namespace {
 
-// Appends flat triangles to a mesh.
+// Appends flat triangles to a mesh (or to the geometry of a coarse version: the same arrays).
+template <class Out>
 struct FlatWriter {
-    Mesh& m;
+    Out& m;
     void Tri(const Vector3& a, const Vector3& b, const Vector3& c, const Vector2& ta, const Vector2& tb,
              const Vector2& tc) {
         Vector3 n = glm::cross(b - a, c - a);
@@ -44,6 +45,8 @@ struct FlatWriter {
         Tri(p0, p2, p3, t0, t2, t3);
     }
 };
+template <class Out>
+FlatWriter(Out&) -> FlatWriter<Out>;
 
 std::shared_ptr<Mesh> Finish(std::shared_ptr<Mesh> m, const char* name) {
     m->SetName(name);
@@ -53,9 +56,9 @@ std::shared_ptr<Mesh> Finish(std::shared_ptr<Mesh> m, const char* name) {
 }
 
 // A profile of (radius, y) points from top to bottom, revolved around Y.
-std::shared_ptr<Mesh> Revolve(const std::vector<Vector2>& profile, int segments, const char* name) {
-    auto mesh = std::make_shared<Mesh>();
-    FlatWriter w{*mesh};
+template <class Out>
+void Revolve(Out& into, const std::vector<Vector2>& profile, int segments) {
+    FlatWriter w{into};
     segments = std::max(segments, 3);
     float vTotal = 0.0f;
     std::vector<float> vAt(profile.size(), 0.0f);
@@ -83,11 +86,9 @@ std::shared_ptr<Mesh> Revolve(const std::vector<Vector2>& profile, int segments,
             w.TriOutward(p0, q1, q0, {u0, v0}, {u1, v1}, {u0, v1}, out);
         }
     }
-    return Finish(mesh, name);
 }
 
-std::shared_ptr<Mesh> SphereMesh(float radius, int segments, int rings) {
-    rings = std::max(rings, 2);
+std::vector<Vector2> SphereProfile(float radius, int rings) {
     std::vector<Vector2> profile;
     for (int i = 0; i <= rings; ++i) {
         float t = Mathf::PI * static_cast<float>(i) / static_cast<float>(rings);
@@ -95,11 +96,10 @@ std::shared_ptr<Mesh> SphereMesh(float radius, int segments, int rings) {
     }
     profile.front().x = 0;
     profile.back().x = 0;
-    return Revolve(profile, segments, "Sphere");
+    return profile;
 }
 
-std::shared_ptr<Mesh> CapsuleMesh(float radius, float height, int segments, int rings) {
-    rings = std::max(rings, 1);
+std::vector<Vector2> CapsuleProfile(float radius, float height, int rings) {
     float half = std::max(height * 0.5f - radius, 0.0f);
     std::vector<Vector2> profile;
     for (int i = 0; i <= rings; ++i) {
@@ -112,24 +112,12 @@ std::shared_ptr<Mesh> CapsuleMesh(float radius, float height, int segments, int 
     }
     profile.front().x = 0;
     profile.back().x = 0;
-    return Revolve(profile, segments, "Capsule");
+    return profile;
 }
 
-std::shared_ptr<Mesh> CylinderMesh(float radius, float height, int segments) {
-    float h = height * 0.5f;
-    return Revolve({{0, h}, {radius, h}, {radius, -h}, {0, -h}}, segments, "Cylinder");
-}
-
-std::shared_ptr<Mesh> ConeMesh(float radius, float height, int segments) {
-    float h = height * 0.5f;
-    return Revolve({{0, h}, {radius, -h}, {0, -h}}, segments, "Cone");
-}
-
-std::shared_ptr<Mesh> TorusMesh(float radius, float tube, int segments, int sides) {
-    auto mesh = std::make_shared<Mesh>();
-    FlatWriter w{*mesh};
-    segments = std::max(segments, 3);
-    sides = std::max(sides, 3);
+template <class Out>
+void TorusInto(Out& into, float radius, float tube, int segments, int sides) {
+    FlatWriter w{into};
     auto point = [&](int i, int j) {
         float a = 2.0f * Mathf::PI * static_cast<float>(i) / static_cast<float>(segments);
         float b = 2.0f * Mathf::PI * static_cast<float>(j) / static_cast<float>(sides);
@@ -151,7 +139,6 @@ std::shared_ptr<Mesh> TorusMesh(float radius, float tube, int segments, int side
             w.TriOutward(p00, p11, p01, {u0, v0}, {u1, v1}, {u0, v1}, out);
         }
     }
-    return Finish(mesh, "Torus");
 }
 
 
@@ -160,10 +147,19 @@ int Coarser(int count, int least) {
     return std::max(least, count / 2);
 }
 
-// The full mesh with its coarse version attached (none when the coarse one would be no coarser).
-std::shared_ptr<Mesh> WithCoarse(std::shared_ptr<Mesh> full, std::shared_ptr<Mesh> coarse) {
-    if (coarse && coarse->triangleCount() < full->triangleCount()) full->SetCoarse(std::move(coarse));
-    return full;
+// A shape built by `build(out, coarse)` into a mesh and, when `coarser`, again with fewer segments into
+// the mesh's coarse version (kept only when it has fewer triangles).
+template <class Build>
+std::shared_ptr<Mesh> Shape(const char* name, bool coarser, const Build& build) {
+    auto mesh = std::make_shared<Mesh>();
+    build(*mesh, false);
+    Finish(mesh, name);
+    if (coarser) {
+        Mesh::Geometry g;
+        build(g, true);
+        if (g.indices.size() < mesh->indices.size()) mesh->SetCoarse(std::move(g));
+    }
+    return mesh;
 }
 
 }  // namespace
@@ -190,37 +186,45 @@ std::shared_ptr<Mesh> MeshBuilder::Sphere(float radius, int segments, int rings)
     segments = std::max(segments, 3);
     rings = std::max(rings, 2);
     const int cs = Coarser(segments, 3), cr = Coarser(rings, 2);
-    return WithCoarse(SphereMesh(radius, segments, rings),
-                      cs < segments || cr < rings ? SphereMesh(radius, cs, cr) : nullptr);
+    return Shape("Sphere", cs < segments || cr < rings, [&](auto& out, bool coarse) {
+        Revolve(out, SphereProfile(radius, coarse ? cr : rings), coarse ? cs : segments);
+    });
 }
 
 std::shared_ptr<Mesh> MeshBuilder::Capsule(float radius, float height, int segments, int rings) {
     segments = std::max(segments, 3);
     rings = std::max(rings, 1);
     const int cs = Coarser(segments, 3), cr = Coarser(rings, 1);
-    return WithCoarse(CapsuleMesh(radius, height, segments, rings),
-                      cs < segments || cr < rings ? CapsuleMesh(radius, height, cs, cr) : nullptr);
+    return Shape("Capsule", cs < segments || cr < rings, [&](auto& out, bool coarse) {
+        Revolve(out, CapsuleProfile(radius, height, coarse ? cr : rings), coarse ? cs : segments);
+    });
 }
 
 std::shared_ptr<Mesh> MeshBuilder::Cylinder(float radius, float height, int segments) {
     segments = std::max(segments, 3);
     const int cs = Coarser(segments, 3);
-    return WithCoarse(CylinderMesh(radius, height, segments),
-                      cs < segments ? CylinderMesh(radius, height, cs) : nullptr);
+    const float h = height * 0.5f;
+    return Shape("Cylinder", cs < segments, [&](auto& out, bool coarse) {
+        Revolve(out, {{0, h}, {radius, h}, {radius, -h}, {0, -h}}, coarse ? cs : segments);
+    });
 }
 
 std::shared_ptr<Mesh> MeshBuilder::Cone(float radius, float height, int segments) {
     segments = std::max(segments, 3);
     const int cs = Coarser(segments, 3);
-    return WithCoarse(ConeMesh(radius, height, segments), cs < segments ? ConeMesh(radius, height, cs) : nullptr);
+    const float h = height * 0.5f;
+    return Shape("Cone", cs < segments, [&](auto& out, bool coarse) {
+        Revolve(out, {{0, h}, {radius, -h}, {0, -h}}, coarse ? cs : segments);
+    });
 }
 
 std::shared_ptr<Mesh> MeshBuilder::Torus(float radius, float tube, int segments, int sides) {
     segments = std::max(segments, 3);
     sides = std::max(sides, 3);
     const int cs = Coarser(segments, 3), cd = Coarser(sides, 3);
-    return WithCoarse(TorusMesh(radius, tube, segments, sides),
-                      cs < segments || cd < sides ? TorusMesh(radius, tube, cs, cd) : nullptr);
+    return Shape("Torus", cs < segments || cd < sides, [&](auto& out, bool coarse) {
+        TorusInto(out, radius, tube, coarse ? cs : segments, coarse ? cd : sides);
+    });
 }
 
 std::shared_ptr<Mesh> MeshBuilder::Plane(float width, float depth, int xSegments, int zSegments) {

@@ -22,7 +22,9 @@ Bounds MeshRenderer::bounds() const {
 }
 
 void MeshRenderer::Collect(RenderCollector& out) {
-    CollectAt(out, transform()->localToWorldMatrix());
+    if (!m_Sources) m_Sources = std::make_unique<InstanceSource[]>(kSources);
+    out.FullDetailOnly();  // coarse meshes are for models
+    CollectAt(out, transform()->localToWorldMatrix(), m_Sources.get());
 }
 
 void MeshRenderer::CollectAt(RenderCollector& out, const Matrix4x4& model, InstanceSource* sources) {

@@ -5,6 +5,8 @@
 #include "engine/render/RenderCollector.h"
 #include "engine/render/Renderer.h"
 
+#include <memory>
+
 namespace eng {
 
 class MeshFilter;
@@ -25,6 +27,9 @@ protected:
 private:
     MeshFilter* Filter() const;
     mutable Ref<MeshFilter> m_Filter;
+    // What the slots resolved to when this renderer draws itself (made at its first draw): its opaque
+    // draws go to the instance lists too, at full detail.
+    std::unique_ptr<InstanceSource[]> m_Sources;
 };
 
 }  // namespace eng

@@ -20,7 +20,12 @@ public:
     // The size multiplier and the colour at a normalised age (clamped to 0..1).
     float Size(float age01) const { return Lookup(m_Size, age01); }
     Color ColorAt(float age01) const {
-        return Color(Lookup(m_R, age01), Lookup(m_G, age01), Lookup(m_B, age01), Lookup(m_A, age01));
+        // One place in the tables for the four channels (the same sums as four lookups).
+        size_t i = 0;
+        float f = 0.0f;
+        if (!Place(age01, i, f))
+            return Color(m_R[kSamples - 1], m_G[kSamples - 1], m_B[kSamples - 1], m_A[kSamples - 1]);
+        return Color(Between(m_R, i, f), Between(m_G, i, f), Between(m_B, i, f), Between(m_A, i, f));
     }
 
     // Samples per table, over ages 0..1 inclusive.
@@ -28,12 +33,20 @@ public:
 
 private:
     using Table = std::array<float, kSamples>;
-    static float Lookup(const Table& t, float age01) {
+    // The sample before a normalised age and the fraction towards the next; false at the last sample.
+    static bool Place(float age01, size_t& i, float& f) {
         const float x = (age01 > 0.0f ? (age01 < 1.0f ? age01 : 1.0f) : 0.0f) * (kSamples - 1);
-        const int i = static_cast<int>(x);
-        if (i >= kSamples - 1) return t[kSamples - 1];
-        const float f = x - static_cast<float>(i);
-        return t[static_cast<size_t>(i)] + (t[static_cast<size_t>(i) + 1] - t[static_cast<size_t>(i)]) * f;
+        const int at = static_cast<int>(x);
+        if (at >= kSamples - 1) return false;
+        i = static_cast<size_t>(at);
+        f = x - static_cast<float>(at);
+        return true;
+    }
+    static float Between(const Table& t, size_t i, float f) { return t[i] + (t[i + 1] - t[i]) * f; }
+    static float Lookup(const Table& t, float age01) {
+        size_t i = 0;
+        float f = 0.0f;
+        return Place(age01, i, f) ? Between(t, i, f) : t[kSamples - 1];
     }
 
     bool m_SizeOn = false;

@@ -416,9 +416,6 @@ void ParticleSystem::Collect(RenderCollector& out) {
     const Vector3& up = out.cameraUp();
     m_Tables.Update(m_SizeOverLifetime.enabled, m_SizeOverLifetime.size, m_ColorOverLifetime.enabled,
                     m_ColorOverLifetime.color);
-    // The box of the quads drawn: their centres, widened by the largest half diagonal.
-    Vector3 lo(Mathf::MaxValue), hi(-Mathf::MaxValue);
-    float half = 0.0f;
     for (const Particle& p : m_Particles) {
         float t = p.age / p.lifetime;
         Vector3 w = local ? Vector3(m * Vector4(p.position, 1.0f)) : p.position;
@@ -427,9 +424,6 @@ void ParticleSystem::Collect(RenderCollector& out) {
         if (m_ColorOverLifetime.enabled) c = c * m_Tables.ColorAt(t);
         Color32 c32(c);
         float h = size * 0.5f;
-        lo = glm::min(lo, w);
-        hi = glm::max(hi, w);
-        half = std::max(half, std::fabs(h));
         float cs = 1.0f, sn = 0.0f;  // most particles never turn
         if (p.rotation != 0.0f) {
             const float rad = p.rotation * Mathf::Deg2Rad;
@@ -444,12 +438,9 @@ void ParticleSystem::Collect(RenderCollector& out) {
         v[3] = {w + r - u, {1, 0}, c32};
         v += 4;
     }
-    // A corner is at most √2 half sizes from its centre; a hair more covers the rounding.
-    const Vector3 corner(half * 1.4143f + 1e-4f);
-    const Bounds reach(((lo - corner) + (hi + corner)) * 0.5f, (hi + corner) - (lo - corner));
     out.AddDynamic(shader, mat, tex, Matrix4x4(1.0f), Color::White(), firstIndex,
                    static_cast<uint32_t>(m_Particles.size() * 6), shader.renderQueue(), sortingOrder(),
-                   out.DepthOf(transform()->position()), nullptr, &reach);
+                   out.DepthOf(transform()->position()));
 }
 
 }  // namespace eng

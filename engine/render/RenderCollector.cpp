@@ -90,6 +90,7 @@ float RenderCollector::PixelRadius(const Bounds& b) const {
 
 void RenderCollector::BeginRenderer(const Bounds& b, bool& small) {
     const float pixels = PixelRadius(b);
+    m_Counted = false;
     if (pixels <= 0.0f) {
         small = false;
         m_Coarse = false;
@@ -102,12 +103,11 @@ void RenderCollector::BeginRenderer(const Bounds& b, bool& small) {
 }
 
 float RenderCollector::NextCoarseBelow() const {
-    // From the largest models down, until the budget is spent: the bucket that overspends it and all
-    // below are coarse.
-    int spent = 0;
+    // From the largest models down: the bucket that passes the count and all below it are coarse.
+    int models = 0;
     for (int i = kSizeBuckets - 1; i >= 0; --i) {
-        spent += m_DetailCost[i];
-        if (spent > kDetailTriangles) return static_cast<float>(i + 1);
+        models += m_Models[i];
+        if (models > kDetailedModels) return static_cast<float>(i + 1);
     }
     return kCoarseBelowPixels;
 }
@@ -158,20 +158,14 @@ void RenderCollector::AddMesh(const Mesh& mesh, int subMesh, const Material& mat
     if (MakeMeshItem(mesh, subMesh, material, block, model, sortingOrder, item)) m_Items.push_back(item);
 }
 
-void RenderCollector::AddMeshInstance(const Mesh& fullMesh, int subMesh, const Material& material,
+void RenderCollector::AddMeshInstance(const Mesh& mesh, int subMesh, const Material& material,
                                       const PropertySheet* block, const Matrix4x4& model, int sortingOrder,
                                       InstanceSource& src) {
-    const Mesh* coarse = fullMesh.coarse();
-    const Mesh& mesh = m_Coarse && coarse ? *coarse : fullMesh;
     const Mesh::SubMesh sm = mesh.GetSubMesh(subMesh);
-    if (coarse) {
-        const uint32_t full = fullMesh.GetSubMesh(subMesh).indexCount, fewer = coarse->GetSubMesh(subMesh).indexCount;
-        if (full > fewer) m_DetailCost[m_Bucket] += static_cast<int>((full - fewer) / 3);
-    }
     const bool same = src.valid && src.material == &material && src.materialVersion == material.version() &&
                       src.block == block && (!block || src.blockVersion == block->version()) &&
                       src.mesh == &mesh && src.meshVersion == mesh.version() && src.subMesh == subMesh &&
-                      sm.indexStart == src.item.indexStart && sm.indexCount == src.item.indexCount &&
+                      sm.indexStart == src.fullStart && sm.indexCount == src.fullCount &&
                       src.item.queue == material.renderQueue() &&
                       src.item.instancing == material.enableInstancing();
     if (!same) {
@@ -183,14 +177,32 @@ void RenderCollector::AddMeshInstance(const Mesh& fullMesh, int subMesh, const M
         src.mesh = &mesh;
         src.meshVersion = mesh.version();
         src.subMesh = subMesh;
+        src.fullStart = sm.indexStart;
+        src.fullCount = sm.indexCount;
+        src.hasCoarse = false;
         if (!src.valid) return;
+        const Mesh::SubMesh c = mesh.GetCoarseSubMesh(subMesh);
+        if (c.indexCount > 0 && c.indexCount < sm.indexCount) {
+            src.hasCoarse = true;
+            src.coarseStart = c.indexStart;
+            src.coarseCount = c.indexCount;
+        }
+    }
+    // Full or coarse, as the renderer's size on screen says; the model counts for the threshold either way.
+    if (src.hasCoarse && m_Bucket >= 0) {
+        if (!m_Counted) ++m_Models[m_Bucket];
+        m_Counted = true;
+        const bool coarse = m_Coarse;
+        src.item.indexStart = coarse ? src.coarseStart : src.fullStart;
+        src.item.indexCount = coarse ? src.coarseCount : src.fullCount;
     }
     DrawItem& item = src.item;
-    item.instance.model = model;
-    item.sortingOrder = sortingOrder;
-    item.depth = DepthOf(Vector3(model[3]));
+    const float depth = DepthOf(Vector3(model[3]));
     // Blended draws keep their own place in the back-to-front order.
     if (!m_Lists || !item.instancing || item.queue >= kFirstBlendedQueue) {
+        item.instance.model = model;
+        item.sortingOrder = sortingOrder;
+        item.depth = depth;
         m_Items.push_back(item);
         return;
     }
@@ -204,12 +216,15 @@ void RenderCollector::AddMeshInstance(const Mesh& fullMesh, int subMesh, const M
         if (lists.size() < static_cast<size_t>(m_ListCount)) lists.emplace_back();
         InstanceList& fresh = lists[static_cast<size_t>(at)];
         fresh.item = item;
+        fresh.item.sortingOrder = sortingOrder;
+        fresh.item.depth = depth;
         fresh.instances.clear();
     }
     hint = at;
     InstanceList& list = lists[static_cast<size_t>(at)];
-    if (item.depth < list.item.depth) list.item.depth = item.depth;
-    list.instances.push_back(item.instance);
+    if (depth < list.item.depth) list.item.depth = depth;
+    // The instance record written once, from the matrix and what the slot resolved to.
+    list.instances.push_back(InstanceData{model, item.instance.color, item.instance.st});
 }
 
 void RenderCollector::AddInstance(const Mesh& mesh, int subMesh, const Shader& shader,
@@ -266,7 +281,7 @@ uint32_t RenderCollector::AddGeometry(const DynamicVertex* vertices, size_t vert
 void RenderCollector::AddDynamic(const Shader& shader, const Material* material, const Texture* texture,
                                  const Matrix4x4& model, const Color& tint, uint32_t firstIndex,
                                  uint32_t indexCount, int queue, int sortingOrder, float depth,
-                                 const TextStyle* text, const Bounds* reach) {
+                                 const TextStyle* text) {
     if (indexCount == 0) return;
     DrawItem& item = m_Items.emplace_back();
     item.kind = DrawKind::Dynamic;
@@ -283,10 +298,6 @@ void RenderCollector::AddDynamic(const Shader& shader, const Material* material,
     item.cullBack = false;
     item.instancing = false;
     if (text) item.text = *text;
-    if (reach) {
-        item.hasReach = true;
-        item.reach = *reach;
-    }
 }
 
 void RenderCollector::AddBlobShadow(const Vector3& groundPoint, float radius, float opacity) {

@@ -34,10 +34,6 @@ struct DrawItem {
     bool instancing = true;
     int instanceList = -1;  // >= 0: the draw stands for every instance gathered in that InstanceList
     TextStyle text;
-    // A world box holding all of a dynamic draw's geometry, when its maker knows one (particles): the
-    // render system finds blended draws that do not overlap on screen by it.
-    bool hasReach = false;
-    Bounds reach;
 };
 
 // Whether drawing reads a draw's material itself. Text reads its outline and face from it; every other
@@ -73,6 +69,12 @@ struct InstanceSource {
     bool valid = false;
     DrawItem item;
     int list = -1;
+    // The range of the mesh's coarse version of the sub-mesh, if it has one.
+    bool hasCoarse = false;
+    uint32_t coarseStart = 0;
+    uint32_t coarseCount = 0;
+    uint32_t fullStart = 0;
+    uint32_t fullCount = 0;
 };
 
 // World bounds of local bounds under a matrix.
@@ -96,13 +98,13 @@ public:
 
     // Level of detail. A model's radius on screen (its bounds', in pixels) decides whether its parts draw
     // their meshes' coarse versions: below the view's threshold they do. The threshold is never under
-    // kCoarseBelowPixels; when many models are in view it rises so that the full detail of the largest
-    // ones costs at most kDetailTriangles triangles beyond their coarse meshes (NextCoarseBelow, for the
-    // next frame). A coarse model goes back to full detail only once it is kCoarseHysteresis times the
+    // kCoarseBelowPixels; when more than kDetailedModels models with coarse meshes are in view it rises
+    // so that only about that many of the largest keep their full detail (NextCoarseBelow, for the next
+    // frame). A coarse model goes back to full detail only once it is kCoarseHysteresis times the
     // threshold (no flicker at the edge).
     static constexpr float kCoarseBelowPixels = 6.0f;
     static constexpr float kCoarseHysteresis = 1.25f;
-    static constexpr int kDetailTriangles = 20000;
+    static constexpr int kDetailedModels = 64;
 
     // Pixels per world unit at distance 1 in front of the camera: the projection's vertical scale times
     // half the view's height in pixels. 0 (the default) never finds anything small.
@@ -115,10 +117,13 @@ public:
     // Starts the draws of one renderer: whether its instanced draws are coarse, from its bounds and
     // `small`, the renderer's own state from its last frame (updated here).
     void BeginRenderer(const Bounds& worldBounds, bool& small);
-    // The threshold that keeps the full detail of the largest models of this frame within the budget.
+    // The threshold that leaves full detail to the kDetailedModels largest models of this frame.
     float NextCoarseBelow() const;
-    // Whether the instanced draws that follow use their meshes' coarse versions.
-    void SetCoarse(bool coarse) { m_Coarse = coarse; }
+    // The current renderer draws its full meshes whatever its size, and they count for no budget.
+    void FullDetailOnly() {
+        m_Coarse = false;
+        m_Bucket = -1;
+    }
     bool coarse() const { return m_Coarse; }
     float DepthOf(const Vector3& worldPoint) const {
         return glm::dot(worldPoint - m_CameraPosition, m_Forward);
@@ -146,12 +151,10 @@ public:
     // Arbitrary dynamic geometry: copies vertices and indices (relative to the first given vertex).
     uint32_t AddGeometry(const DynamicVertex* vertices, size_t vertexCount, const uint32_t* indices,
                          size_t indexCount);
-    // Draws a range of dynamic indices with a model matrix and tint. `reach`: a world box that holds
-    // the drawn geometry, if known.
+    // Draws a range of dynamic indices with a model matrix and tint.
     void AddDynamic(const Shader& shader, const Material* material, const Texture* texture,
                     const Matrix4x4& model, const Color& tint, uint32_t firstIndex, uint32_t indexCount,
-                    int queue, int sortingOrder, float depth, const TextStyle* text = nullptr,
-                    const Bounds* reach = nullptr);
+                    int queue, int sortingOrder, float depth, const TextStyle* text = nullptr);
     // A soft shadow disc on the ground at a world point (gathered into an instance list of their own
     // when the collector has lists).
     void AddBlobShadow(const Vector3& groundPoint, float radius, float opacity);
@@ -182,11 +185,12 @@ private:
     float m_PixelScale = 0.0f;
     float m_CoarseBelow = kCoarseBelowPixels;
     bool m_Coarse = false;
-    // What full detail would cost this frame (triangles beyond the coarse meshes) by the models' radius
-    // on screen, one pixel a bucket; and the current renderer's bucket.
+    // The models with coarse meshes of this frame by their radius on screen, one pixel a bucket; the
+    // current renderer's bucket (-1: none) and whether it was counted.
     static constexpr int kSizeBuckets = 128;
-    int m_DetailCost[kSizeBuckets] = {};
+    int m_Models[kSizeBuckets] = {};
     int m_Bucket = 0;
+    bool m_Counted = false;
     int m_ShadowList = -1;  // the list of the blob shadows, once there is one
 };
 

@@ -410,12 +410,19 @@ void RenderSystem::GroupAdditiveRuns(const std::vector<DrawItem>& items) {
 
 namespace {
 
-// A dynamic draw's box on screen (x0, y0, x1, y1 in normalised device coordinates, widened by a hair);
-// false when it is not known (no world box, or the box reaches behind the camera).
-bool ScreenBox(const DrawItem& it, const Matrix4x4& viewProjection, Vector4& box) {
-    if (it.kind != DrawKind::Dynamic || !it.hasReach) return false;
+// A dynamic draw's box on screen (x0, y0, x1, y1 in normalised device coordinates, widened by a hair),
+// from the box about its vertices; false when it is not known (not dynamic, too long to look through, or
+// reaching behind the camera).
+bool ScreenBox(const DrawItem& it, const FrameData& frame, const Matrix4x4& viewProjection, Vector4& box) {
+    constexpr uint32_t kMostIndices = 4096;
+    if (it.kind != DrawKind::Dynamic || it.indexCount == 0 || it.indexCount > kMostIndices) return false;
+    Vector3 lo(Mathf::MaxValue), hi(-Mathf::MaxValue);
+    for (uint32_t i = it.indexStart; i < it.indexStart + it.indexCount; ++i) {
+        const Vector3& p = frame.vertices[frame.indices[i]].position;
+        lo = glm::min(lo, p);
+        hi = glm::max(hi, p);
+    }
     const Matrix4x4 m = viewProjection * it.instance.model;
-    const Vector3 lo = it.reach.min(), hi = it.reach.max();
     box = Vector4(Mathf::MaxValue, Mathf::MaxValue, -Mathf::MaxValue, -Mathf::MaxValue);
     for (int corner = 0; corner < 8; ++corner) {
         const Vector4 p(corner & 1 ? hi.x : lo.x, corner & 2 ? hi.y : lo.y, corner & 4 ? hi.z : lo.z, 1.0f);
@@ -458,9 +465,9 @@ void RenderSystem::JoinAdditiveAcrossBlended(const std::vector<DrawItem>& items,
                 }
                 continue;
             }
-            if (known < 0) known = ScreenBox(x, viewProjection, xBox) ? 1 : 0;
+            if (known < 0) known = ScreenBox(x, m_Frame, viewProjection, xBox) ? 1 : 0;
             Vector4 yBox;
-            if (known == 0 || !ScreenBox(y, viewProjection, yBox) || !Apart(xBox, yBox)) break;
+            if (known == 0 || !ScreenBox(y, m_Frame, viewProjection, yBox) || !Apart(xBox, yBox)) break;
         }
         if (target == j) continue;
         std::rotate(m_Order.begin() + static_cast<long>(target) + 1, m_Order.begin() + static_cast<long>(j),

@@ -234,10 +234,13 @@ TEST_F(RenderModelTest, AModelSmallOnScreenDrawsTheCoarseMeshesOfItsPartsWithout
         const float centreAboveRoot = b.center.z - root->transform()->position().z;
         root->transform()->SetPosition({0, 0, depth - 10.0f - centreAboveRoot});
     };
-    auto modelMeshes = [&] {
-        std::vector<const eng::Mesh*> out;
+    // The index ranges the model's draws used (the coarse one follows the mesh's own indices).
+    const uint32_t coarseStart = sphere->GetCoarseSubMesh(0).indexStart;
+    ASSERT_GT(coarseStart, 0u);
+    auto modelRanges = [&] {
+        std::vector<uint32_t> out;
         for (const eng::DrawBatch& b : rs->lastFrame().batches)
-            if (b.instanceCount == 3) out.push_back(b.mesh);
+            if (b.instanceCount == 3) out.push_back(b.indexStart);
         return out;
     };
     const float t = eng::RenderCollector::kCoarseBelowPixels;
@@ -259,9 +262,9 @@ TEST_F(RenderModelTest, AModelSmallOnScreenDrawsTheCoarseMeshesOfItsPartsWithout
         SCOPED_TRACE(s.what);
         placeAt(s.pixels);
         engine->Step();
-        const std::vector<const eng::Mesh*> meshes = modelMeshes();
-        ASSERT_EQ(meshes.size(), 1u) << "the three parts in one instanced draw";
-        EXPECT_EQ(meshes[0], s.coarse ? sphere->coarse() : sphere.get());
+        const std::vector<uint32_t> ranges = modelRanges();
+        ASSERT_EQ(ranges.size(), 1u) << "the three parts in one instanced draw";
+        EXPECT_EQ(ranges[0], s.coarse ? coarseStart : 0u);
         ExpectPartsDrawnWhereTheyAre(s.what);
     }
 
@@ -272,14 +275,14 @@ TEST_F(RenderModelTest, AModelSmallOnScreenDrawsTheCoarseMeshesOfItsPartsWithout
     lone->transform()->SetPosition(root->transform()->position() + eng::Vector3(1, 0, 0));
     lone->transform()->SetLocalScale(eng::Vector3(0.2f));
     engine->Step();
-    std::vector<const eng::Mesh*> drawn;
+    std::vector<uint32_t> drawn;
     for (const eng::DrawBatch& b : rs->lastFrame().batches)
-        drawn.push_back(b.mesh);
-    EXPECT_EQ(std::count(drawn.begin(), drawn.end(), sphere.get()), 1);
-    EXPECT_EQ(std::count(drawn.begin(), drawn.end(), sphere->coarse()), 1);
+        if (b.mesh == sphere.get()) drawn.push_back(b.indexStart);
+    EXPECT_EQ(std::count(drawn.begin(), drawn.end(), 0u), 1);
+    EXPECT_EQ(std::count(drawn.begin(), drawn.end(), coarseStart), 1);
 }
 
-TEST_F(RenderModelTest, InABigCrowdOnlyTheNearestModelsKeepTheirFullDetailWithinTheBudget) {
+TEST_F(RenderModelTest, InABigCrowdOnlyTheNearestModelsKeepTheirFullDetail) {
     auto sphere = eng::MeshBuilder::Sphere(0.5f, 12, 8);
     for (eng::MeshRenderer* p : parts)
         p->GetComponent<eng::MeshFilter>()->SetSharedMesh(sphere);
@@ -296,7 +299,6 @@ TEST_F(RenderModelTest, InABigCrowdOnlyTheNearestModelsKeepTheirFullDetailWithin
             models[i]->SetActive(row < rows);
         }
     };
-    const int extraPerModel = 3 * (sphere->triangleCount() - sphere->coarse()->triangleCount());
     struct Case {
         const char* what;
         int rows;
@@ -314,7 +316,7 @@ TEST_F(RenderModelTest, InABigCrowdOnlyTheNearestModelsKeepTheirFullDetailWithin
                 const float z = f.instances[b.firstInstance + i].model[3][2];
                 const size_t row = static_cast<size_t>(std::lround((z - rowZ(0)) / 3.0f));
                 ASSERT_LT(row, fullParts.size());
-                ++(b.mesh == sphere.get() ? fullParts : coarseParts)[row];
+                ++(b.indexStart == 0 ? fullParts : coarseParts)[row];
             }
         int fullModels = 0;
         bool coarseSeen = false;
@@ -325,12 +327,12 @@ TEST_F(RenderModelTest, InABigCrowdOnlyTheNearestModelsKeepTheirFullDetailWithin
             EXPECT_FALSE(coarseSeen && fullParts[row] > 0) << "a row in full detail behind a coarse one: " << row;
             fullModels += fullParts[row] / 3;
         }
-        if (c.rows * kPerRow * extraPerModel <= eng::RenderCollector::kDetailTriangles) {
-            EXPECT_FALSE(coarseSeen) << "within the budget every model keeps its full meshes";
+        if (c.rows * kPerRow <= eng::RenderCollector::kDetailedModels) {
+            EXPECT_FALSE(coarseSeen) << "a group of that size keeps its full meshes";
         } else {
             EXPECT_TRUE(coarseSeen);
             EXPECT_GT(fullModels, 0) << "the nearest rows keep their detail";
-            EXPECT_LE(fullModels * extraPerModel, eng::RenderCollector::kDetailTriangles);
+            EXPECT_LE(fullModels, eng::RenderCollector::kDetailedModels);
         }
     }
 }

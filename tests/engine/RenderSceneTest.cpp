@@ -169,26 +169,28 @@ TEST_F(RenderSceneTest, GeneratedMeshesAreClosedAndFaceOutwards) {
     std::vector<std::shared_ptr<eng::Mesh>> meshes = {
         eng::MeshBuilder::Box(),      eng::MeshBuilder::Sphere(), eng::MeshBuilder::Capsule(),
         eng::MeshBuilder::Cylinder(), eng::MeshBuilder::Cone(),   eng::MeshBuilder::Torus()};
-    // The coarse versions of the round shapes are closed and face outwards too.
-    std::vector<const eng::Mesh*> all;
-    for (const auto& m : meshes) {
-        all.push_back(m.get());
-        if (m->coarse()) all.push_back(m->coarse());
-    }
-    ASSERT_EQ(all.size(), meshes.size() + 5) << "every shape but the box has a coarse version";
-    for (const eng::Mesh* m : all) {
-        SCOPED_TRACE(m->name() + (m->coarse() || m->name() == "Box" ? "" : " (coarse)"));
-        ASSERT_GT(m->triangleCount(), 0);
-        // Every face normal points away from the centre (torus: from its ring).
-        for (size_t i = 0; i < m->indices.size(); i += 3) {
-            eng::Vector3 c = (m->vertices[m->indices[i]] + m->vertices[m->indices[i + 1]] +
-                              m->vertices[m->indices[i + 2]]) /
+    // Every face normal points away from the centre (torus: from its ring), for the meshes and the
+    // coarse versions of the round shapes.
+    auto faceOutwards = [](const auto& m, bool torus) {
+        ASSERT_GT(m.indices.size(), 0u);
+        for (size_t i = 0; i < m.indices.size(); i += 3) {
+            eng::Vector3 c = (m.vertices[m.indices[i]] + m.vertices[m.indices[i + 1]] +
+                              m.vertices[m.indices[i + 2]]) /
                              3.0f;
-            eng::Vector3 from =
-                m->name() == "Torus" ? c - eng::Vec::Normalized(eng::Vector3(c.x, 0, c.z)) * 0.5f : c;
-            EXPECT_GT(glm::dot(m->normals[m->indices[i]], from), 0.0f) << "triangle " << i / 3;
+            eng::Vector3 from = torus ? c - eng::Vec::Normalized(eng::Vector3(c.x, 0, c.z)) * 0.5f : c;
+            EXPECT_GT(glm::dot(m.normals[m.indices[i]], from), 0.0f) << "triangle " << i / 3;
         }
+    };
+    int coarse = 0;
+    for (const auto& m : meshes) {
+        SCOPED_TRACE(m->name());
+        faceOutwards(*m, m->name() == "Torus");
+        if (!m->coarse()) continue;
+        SCOPED_TRACE("coarse");
+        faceOutwards(*m->coarse(), m->name() == "Torus");
+        ++coarse;
     }
+    EXPECT_EQ(coarse, 5) << "every shape but the box has a coarse version";
     auto plane = eng::MeshBuilder::Plane(2, 4);
     EXPECT_EQ(plane->normals[0], eng::Vector3(0, 1, 0));
     EXPECT_NEAR(plane->bounds().extents.z, 2.0f, 1e-5);
@@ -209,29 +211,41 @@ TEST_F(RenderSceneTest, CoarseVersionsKeepTheShapeSizeAndSubMeshesWithFewerTrian
         {"torus", eng::MeshBuilder::Torus(0.5f, 0.2f, 16, 8), 0.7f},
     };
     // The farthest a vertex is from the axis (the torus: from its ring's centre line and back).
-    auto reach = [](const eng::Mesh& m) {
+    auto reach = [](const std::vector<eng::Vector3>& vertices) {
         float r = 0;
-        for (const eng::Vector3& v : m.vertices)
+        for (const eng::Vector3& v : vertices)
             r = std::max(r, std::sqrt(v.x * v.x + v.z * v.z));
         return r;
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const eng::Mesh* coarse = c.mesh->coarse();
+        const eng::Mesh::Geometry* coarse = c.mesh->coarse();
         ASSERT_NE(coarse, nullptr);
-        EXPECT_EQ(coarse->coarse(), nullptr) << "one coarse step only";
-        EXPECT_LE(coarse->triangleCount() * 2, c.mesh->triangleCount() + 8) << "about half the triangles or less";
-        EXPECT_GT(coarse->triangleCount(), 0);
-        EXPECT_EQ(coarse->subMeshCount(), c.mesh->subMeshCount());
-        EXPECT_EQ(coarse->name(), c.mesh->name());
+        const int fewer = static_cast<int>(coarse->indices.size() / 3);
+        EXPECT_LE(fewer * 2, c.mesh->triangleCount() + 8) << "about half the triangles or less";
+        EXPECT_GT(fewer, 0);
+        EXPECT_EQ(coarse->normals.size(), coarse->vertices.size());
+        EXPECT_EQ(coarse->uv.size(), coarse->vertices.size());
+        for (uint32_t i : coarse->indices)
+            ASSERT_LT(i, coarse->vertices.size());
+        // Drawn from the indices as uploaded: the coarse ones follow the mesh's own.
+        const eng::Mesh::SubMesh range = c.mesh->GetCoarseSubMesh(0);
+        EXPECT_EQ(range.indexStart, c.mesh->indices.size());
+        EXPECT_EQ(range.indexCount, coarse->indices.size());
+        EXPECT_EQ(c.mesh->GetCoarseSubMesh(1).indexCount, 0u);
         // The same size: the coarse shape reaches the same top and bottom and no farther from the axis
         // than the shape's radius, losing at most a third of the width (a square section of a round one).
         const eng::Bounds& full = c.mesh->bounds();
-        const eng::Bounds& b = coarse->bounds();
+        eng::Vector3 lo = coarse->vertices[0], hi = coarse->vertices[0];
+        for (const eng::Vector3& v : coarse->vertices) {
+            lo = glm::min(lo, v);
+            hi = glm::max(hi, v);
+        }
+        const eng::Bounds b((lo + hi) * 0.5f, hi - lo);
         EXPECT_NEAR(b.center.y, full.center.y, 1e-4f);
         EXPECT_NEAR(b.extents.y, full.extents.y, 1e-4f);
-        EXPECT_LE(reach(*coarse), c.outer + 1e-4f);
-        EXPECT_LE(reach(*c.mesh), c.outer + 1e-4f);
+        EXPECT_LE(reach(coarse->vertices), c.outer + 1e-4f);
+        EXPECT_LE(reach(c.mesh->vertices), c.outer + 1e-4f);
         for (int axis : {0, 2})
             EXPECT_GE(b.extents[axis], full.extents[axis] * 0.66f);
     }
@@ -248,7 +262,7 @@ TEST_F(RenderSceneTest, CoarseVersionsKeepTheShapeSizeAndSubMeshesWithFewerTrian
     auto stored = eng::Resources::Load<eng::Mesh>("Meshes/SphereLow");
     ASSERT_NE(stored, nullptr);
     ASSERT_NE(stored->coarse(), nullptr);
-    EXPECT_LT(stored->coarse()->triangleCount(), stored->triangleCount());
+    EXPECT_LT(stored->coarse()->indices.size(), stored->indices.size());
 }
 
 TEST_F(RenderSceneTest, WorldToScreenPointIsInPixelsFromTheBottomLeft) {
