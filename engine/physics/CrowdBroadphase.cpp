@@ -1,12 +1,41 @@
 #include "engine/physics/CrowdBroadphase.h"
 
 #include <BulletCollision/BroadphaseCollision/btOverlappingPairCache.h>
+#include <BulletCollision/CollisionDispatch/btCollisionObject.h>
 
 #include <new>
 
 namespace eng {
 
+// A crowd proxy: its leaf in the crowd tree or in a space's tree. While in a space, the base's `leaf`
+// points at the stand-in that overlaps everything, so the base never ends its pairs.
+struct CrowdBroadphase::CrowdProxy : btDbvtProxy {
+    CrowdProxy(const btVector3& aabbMin, const btVector3& aabbMax, void* userPtr, int group, int mask)
+        : btDbvtProxy(aabbMin, aabbMax, userPtr, group, mask) {}
+    int space = -1;
+    btDbvtNode* node = nullptr;
+};
+
+// The frame of a formation: its tree (leaves in the frame's coordinates) and its pose in the world.
+struct CrowdBroadphase::Space {
+    btDbvt tree;
+    btTransform pose = btTransform::getIdentity();
+    btTransform inverse = btTransform::getIdentity();
+};
+
 namespace {
+
+// The box around a box carried by a rigid pose.
+btDbvtVolume Carry(const btTransform& pose, const btVector3& aabbMin, const btVector3& aabbMax) {
+    const btVector3 center = pose((aabbMin + aabbMax) * 0.5f);
+    const btVector3 half = (aabbMax - aabbMin) * 0.5f;
+    const btMatrix3x3 abs = pose.getBasis().absolute();
+    const btVector3 extent(abs[0].dot(half), abs[1].dot(half), abs[2].dot(half));
+    return btDbvtVolume::FromMM(center - extent, center + extent);
+}
+btDbvtVolume Carry(const btTransform& pose, const btDbvtVolume& box) {
+    return Carry(pose, box.Mins(), box.Maxs());
+}
 
 // Records every overlap of one proxy's leaf with the leaves of a tree as a pair.
 struct PairCollector : btDbvt::ICollide {
@@ -21,11 +50,16 @@ struct PairCollector : btDbvt::ICollide {
     void Process(const btDbvtNode* n) override { Process(n, proxy->leaf); }
 };
 
+// Hands every leaf met by a query to its callback, its object brought up to date first.
 struct LeafVisitor : btDbvt::ICollide {
     btBroadphaseAabbCallback* aabb = nullptr;
     btBroadphaseRayCallback* ray = nullptr;
+    CrowdBroadphase::PoseRefresh refresh = nullptr;
+    void* context = nullptr;
     void Process(const btDbvtNode* leaf) override {
         auto* p = static_cast<btDbvtProxy*>(leaf->data);
+        auto* object = static_cast<btCollisionObject*>(p->m_clientObject);
+        if (refresh && object && object->getUserIndex3() == CrowdBroadphase::kStalePose) refresh(context, object);
         if (aabb) aabb->process(p);
         if (ray) ray->process(p);
     }
@@ -34,6 +68,143 @@ struct LeafVisitor : btDbvt::ICollide {
 constexpr btScalar kLeafMargin = 0.05f;
 
 }  // namespace
+
+CrowdBroadphase::CrowdBroadphase(int crowdGroup) : m_CrowdGroup(crowdGroup), m_Everywhere() {
+    const btScalar far = BT_LARGE_FLOAT;
+    m_Everywhere.volume = btDbvtVolume::FromMM(btVector3(-far, -far, -far), btVector3(far, far, far));
+    m_Everywhere.parent = nullptr;
+    m_Everywhere.data = nullptr;
+}
+
+CrowdBroadphase::~CrowdBroadphase() = default;
+
+CrowdBroadphase::Space* CrowdBroadphase::SpaceById(int space) const {
+    if (space < 0 || space >= static_cast<int>(m_Spaces.size())) return nullptr;
+    return m_Spaces[static_cast<size_t>(space)].get();
+}
+
+int CrowdBroadphase::CreateSpace() {
+    for (size_t i = 0; i < m_Spaces.size(); ++i)
+        if (!m_Spaces[i]) {
+            m_Spaces[i] = std::make_unique<Space>();
+            return static_cast<int>(i);
+        }
+    m_Spaces.push_back(std::make_unique<Space>());
+    return static_cast<int>(m_Spaces.size() - 1);
+}
+
+void CrowdBroadphase::DestroySpace(int space) {
+    if (SpaceById(space)) m_Spaces[static_cast<size_t>(space)].reset();
+}
+
+void CrowdBroadphase::SetSpacePose(int id, const btTransform& pose) {
+    Space* space = SpaceById(id);
+    if (!space) return;
+    space->pose = pose;
+    space->inverse = pose.inverse();
+}
+
+int CrowdBroadphase::SpaceOf(const btBroadphaseProxy* proxy) const {
+    return IsCrowd(proxy) ? static_cast<const CrowdProxy*>(proxy)->space : -1;
+}
+
+bool CrowdBroadphase::SpaceBox(const btBroadphaseProxy* proxy, btVector3& aabbMin, btVector3& aabbMax) const {
+    if (SpaceOf(proxy) < 0) return false;
+    const btDbvtVolume& box = static_cast<const CrowdProxy*>(proxy)->node->volume;
+    aabbMin = box.Mins();
+    aabbMax = box.Maxs();
+    return true;
+}
+
+void CrowdBroadphase::SetProxySpace(btBroadphaseProxy* absProxy, int id) {
+    if (!IsCrowd(absProxy)) return;
+    auto* proxy = static_cast<CrowdProxy*>(absProxy);
+    Space* target = SpaceById(id);
+    if (!target) id = -1;
+    if (proxy->space == id) return;
+    if (Space* from = SpaceById(proxy->space))
+        from->tree.remove(proxy->node);
+    else
+        m_Crowd.remove(proxy->node);
+    proxy->space = id;
+    m_needcleanup = true;
+    if (target) {
+        proxy->node = target->tree.insert(Carry(target->inverse, proxy->m_aabbMin, proxy->m_aabbMax), proxy);
+        proxy->leaf = &m_Everywhere;
+        return;  // its pairs are looked for at the next step
+    }
+    proxy->node = m_Crowd.insert(btDbvtVolume::FromMM(proxy->m_aabbMin, proxy->m_aabbMax), proxy);
+    proxy->leaf = proxy->node;
+    CollideWith(m_sets[0], proxy);
+    CollideWith(m_sets[1], proxy);
+}
+
+void CrowdBroadphase::Refresh(btBroadphaseProxy* proxy) const {
+    auto* object = static_cast<btCollisionObject*>(proxy->m_clientObject);
+    if (m_Refresh && object && object->getUserIndex3() == kStalePose) m_Refresh(m_RefreshContext, object);
+}
+
+namespace {
+
+// Adds a pair between one proxy and every leaf of a space's tree it meets.
+// Adds a pair between one proxy and every leaf of a space's tree it meets (known pairs stay as they are).
+struct SpacePairs : btDbvt::ICollide {
+    btOverlappingPairCache* cache = nullptr;
+    btBroadphaseProxy* other = nullptr;
+    void Process(const btDbvtNode* leaf) override {
+        cache->addOverlappingPair(other, static_cast<btDbvtProxy*>(leaf->data));
+    }
+};
+
+// For every proxy of the base's trees near a space: its box in the space's coordinates against the
+// space's tree.
+struct SpaceNeighbours : btDbvt::ICollide {
+    const btDbvt* space = nullptr;
+    const btTransform* inverse = nullptr;
+    int crowdGroup = 0;
+    btNodeStack* stack = nullptr;
+    SpacePairs pairs;
+    void Process(const btDbvtNode* leaf) override {
+        auto* other = static_cast<btDbvtProxy*>(leaf->data);
+        if (!(other->m_collisionFilterMask & crowdGroup)) return;  // never pairs with the crowd
+        pairs.other = other;
+        space->collideTVNoStackAlloc(space->m_root, Carry(*inverse, leaf->volume), *stack, pairs);
+    }
+};
+
+}  // namespace
+
+void CrowdBroadphase::CollideSpaces() {
+    for (const std::unique_ptr<Space>& space : m_Spaces) {
+        if (!space || !space->tree.m_root) continue;
+        space->tree.optimizeIncremental(1);
+        const btDbvtVolume reach = Carry(space->pose, space->tree.m_root->volume);
+        SpaceNeighbours neighbours;
+        neighbours.space = &space->tree;
+        neighbours.inverse = &space->inverse;
+        neighbours.crowdGroup = m_CrowdGroup;
+        neighbours.stack = &m_InnerStack;
+        neighbours.pairs.cache = m_paircache;
+        for (btDbvt& tree : m_sets)
+            tree.collideTVNoStackAlloc(tree.m_root, reach, m_OuterStack, neighbours);
+    }
+}
+
+void CrowdBroadphase::CleanSpacePairs(btDispatcher* dispatcher) {
+    btBroadphasePairArray& pairs = m_paircache->getOverlappingPairArray();
+    for (int i = 0; i < pairs.size(); ++i) {
+        auto* p0 = static_cast<btDbvtProxy*>(pairs[i].m_pProxy0);
+        auto* p1 = static_cast<btDbvtProxy*>(pairs[i].m_pProxy1);
+        const bool inSpace0 = p0->leaf == &m_Everywhere, inSpace1 = p1->leaf == &m_Everywhere;
+        if (inSpace0 == inSpace1) continue;  // the base's, or never made
+        const CrowdProxy* rider = static_cast<const CrowdProxy*>(inSpace0 ? p0 : p1);
+        const btDbvtProxy* other = inSpace0 ? p1 : p0;
+        const Space* space = SpaceById(rider->space);
+        if (Intersect(rider->node->volume, Carry(space->inverse, other->leaf->volume))) continue;
+        m_paircache->removeOverlappingPair(p0, p1, dispatcher);
+        --i;  // the last pair took this place
+    }
+}
 
 void CrowdBroadphase::CollideWith(btDbvt& tree, btDbvtProxy* proxy) {
     if (!tree.m_root) return;
@@ -52,11 +223,12 @@ btBroadphaseProxy* CrowdBroadphase::createProxy(const btVector3& aabbMin, const 
         CollideWith(m_Crowd, proxy);
         return proxy;
     }
-    void* mem = btAlignedAlloc(sizeof(btDbvtProxy), 16);
-    auto* proxy = new (mem) btDbvtProxy(aabbMin, aabbMax, userPtr, group, mask);
+    void* mem = btAlignedAlloc(sizeof(CrowdProxy), 16);
+    auto* proxy = new (mem) CrowdProxy(aabbMin, aabbMax, userPtr, group, mask);
     proxy->stage = -1;  // in no stage list of the base broadphase
     proxy->m_uniqueId = ++m_gid;
-    proxy->leaf = m_Crowd.insert(btDbvtVolume::FromMM(aabbMin, aabbMax), proxy);
+    proxy->node = m_Crowd.insert(btDbvtVolume::FromMM(aabbMin, aabbMax), proxy);
+    proxy->leaf = proxy->node;
     CollideWith(m_sets[0], proxy);
     CollideWith(m_sets[1], proxy);
     return proxy;
@@ -67,10 +239,13 @@ void CrowdBroadphase::destroyProxy(btBroadphaseProxy* absProxy, btDispatcher* di
         btDbvtBroadphase::destroyProxy(absProxy, dispatcher);
         return;
     }
-    auto* proxy = static_cast<btDbvtProxy*>(absProxy);
-    m_Crowd.remove(proxy->leaf);
+    auto* proxy = static_cast<CrowdProxy*>(absProxy);
+    if (Space* space = SpaceById(proxy->space))
+        space->tree.remove(proxy->node);
+    else
+        m_Crowd.remove(proxy->node);
     m_paircache->removeOverlappingPairsContainingProxy(proxy, dispatcher);
-    proxy->~btDbvtProxy();
+    proxy->~CrowdProxy();
     btAlignedFree(proxy);
     m_needcleanup = true;
 }
@@ -80,6 +255,15 @@ void CrowdBroadphase::setAabb(btBroadphaseProxy* absProxy, const btVector3& aabb
     auto* proxy = static_cast<btDbvtProxy*>(absProxy);
     if (!IsCrowd(absProxy)) {
         MoveOther(proxy, aabbMin, aabbMax);
+        return;
+    }
+    auto* crowd = static_cast<CrowdProxy*>(absProxy);
+    if (Space* space = SpaceById(crowd->space)) {
+        // Kept in the space's coordinates; new pairs are looked for at the next step.
+        btDbvtVolume local = Carry(space->inverse, aabbMin, aabbMax);
+        space->tree.update(crowd->node, local, btVector3(0, 0, 0), kLeafMargin);
+        proxy->m_aabbMin = aabbMin;
+        proxy->m_aabbMax = aabbMax;
         return;
     }
     btDbvtVolume box = btDbvtVolume::FromMM(aabbMin, aabbMax);
@@ -153,44 +337,77 @@ void CrowdBroadphase::rayTest(const btVector3& rayFrom, const btVector3& rayTo,
                               btBroadphaseRayCallback& rayCallback, const btVector3& aabbMin,
                               const btVector3& aabbMax) {
     btDbvtBroadphase::rayTest(rayFrom, rayTo, rayCallback, aabbMin, aabbMax);
-    if (!m_Crowd.m_root) return;
     LeafVisitor visitor;
     visitor.ray = &rayCallback;
-    m_Crowd.rayTestInternal(m_Crowd.m_root, rayFrom, rayTo, rayCallback.m_rayDirectionInverse,
-                            rayCallback.m_signs, rayCallback.m_lambda_max, aabbMin, aabbMax, m_RayStack,
-                            visitor);
+    visitor.refresh = m_Refresh;
+    visitor.context = m_RefreshContext;
+    if (m_Crowd.m_root)
+        m_Crowd.rayTestInternal(m_Crowd.m_root, rayFrom, rayTo, rayCallback.m_rayDirectionInverse,
+                                rayCallback.m_signs, rayCallback.m_lambda_max, aabbMin, aabbMax, m_RayStack,
+                                visitor);
+    for (const std::unique_ptr<Space>& space : m_Spaces) {
+        if (!space || !space->tree.m_root) continue;
+        // The ray in the space's coordinates (a rigid pose keeps its lengths), as the world's ray test
+        // prepares it.
+        const btVector3 from = space->inverse(rayFrom), to = space->inverse(rayTo);
+        btVector3 dir = to - from;
+        if (dir.length2() > 0) dir.normalize();
+        btVector3 inverseDir;
+        unsigned int signs[3];
+        for (int i = 0; i < 3; ++i) {
+            inverseDir[i] = dir[i] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[i];
+            signs[i] = inverseDir[i] < 0;
+        }
+        const btScalar lambdaMax = dir.dot(to - from);
+        const btDbvtVolume sweep = Carry(btTransform(space->inverse.getBasis()), aabbMin, aabbMax);
+        space->tree.rayTestInternal(space->tree.m_root, from, to, inverseDir, signs, lambdaMax, sweep.Mins(),
+                                    sweep.Maxs(), m_RayStack, visitor);
+    }
 }
 
 void CrowdBroadphase::aabbTest(const btVector3& aabbMin, const btVector3& aabbMax,
                                btBroadphaseAabbCallback& callback) {
     btDbvtBroadphase::aabbTest(aabbMin, aabbMax, callback);
-    if (!m_Crowd.m_root) return;
     LeafVisitor visitor;
     visitor.aabb = &callback;
-    m_Crowd.collideTV(m_Crowd.m_root, btDbvtVolume::FromMM(aabbMin, aabbMax), visitor);
+    visitor.refresh = m_Refresh;
+    visitor.context = m_RefreshContext;
+    if (m_Crowd.m_root) m_Crowd.collideTV(m_Crowd.m_root, btDbvtVolume::FromMM(aabbMin, aabbMax), visitor);
+    for (const std::unique_ptr<Space>& space : m_Spaces)
+        if (space && space->tree.m_root)
+            space->tree.collideTV(space->tree.m_root, Carry(space->inverse, aabbMin, aabbMax), visitor);
 }
 
 void CrowdBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
     m_Crowd.optimizeIncremental(1);
+    CollideSpaces();
     btDbvtBroadphase::calculateOverlappingPairs(dispatcher);
+    CleanSpacePairs(dispatcher);
 }
 
 void CrowdBroadphase::getBroadphaseAabb(btVector3& aabbMin, btVector3& aabbMax) const {
     btDbvtBroadphase::getBroadphaseAabb(aabbMin, aabbMax);
-    if (!m_Crowd.m_root) return;
-    const bool othersEmpty = m_sets[0].empty() && m_sets[1].empty();
-    const btVector3 lo = m_Crowd.m_root->volume.Mins(), hi = m_Crowd.m_root->volume.Maxs();
-    if (othersEmpty) {
-        aabbMin = lo;
-        aabbMax = hi;
-    } else {
-        aabbMin.setMin(lo);
-        aabbMax.setMax(hi);
-    }
+    bool empty = m_sets[0].empty() && m_sets[1].empty();
+    auto merge = [&](const btDbvtVolume& box) {
+        if (empty) {
+            aabbMin = box.Mins();
+            aabbMax = box.Maxs();
+            empty = false;
+        } else {
+            aabbMin.setMin(box.Mins());
+            aabbMax.setMax(box.Maxs());
+        }
+    };
+    if (m_Crowd.m_root) merge(m_Crowd.m_root->volume);
+    for (const std::unique_ptr<Space>& space : m_Spaces)
+        if (space && space->tree.m_root) merge(Carry(space->pose, space->tree.m_root->volume));
 }
 
 void CrowdBroadphase::resetPool(btDispatcher* dispatcher) {
-    if (m_Crowd.m_leaves == 0) btDbvtBroadphase::resetPool(dispatcher);
+    if (m_Crowd.m_leaves != 0) return;
+    for (const std::unique_ptr<Space>& space : m_Spaces)
+        if (space && space->tree.m_leaves != 0) return;
+    btDbvtBroadphase::resetPool(dispatcher);
 }
 
 }  // namespace eng
