@@ -103,7 +103,11 @@ void PhysicsWorld::JoinFormation(BodyProxy* b, FormationProxy* f) {
 
 void PhysicsWorld::LeaveFormation(BodyProxy* b) {
     if (!b->formation) return;
-    if (b->stale) RefreshBody(b);
+    if (b->stale) {
+        RefreshBody(b);
+        // Where it was at the last step, as a body that was placed there then would remember.
+        b->body.setInterpolationWorldTransform(b->formation->stepPose * b->relative);
+    }
     if (btBroadphaseProxy* proxy = b->body.getBroadphaseHandle()) {
         m_World->updateSingleAabb(&b->body);  // its world box, current
         m_Broadphase->SetProxySpace(proxy, -1);
