@@ -3,6 +3,7 @@
 #include <BulletCollision/BroadphaseCollision/btOverlappingPairCache.h>
 #include <BulletCollision/CollisionDispatch/btCollisionObject.h>
 
+#include <cstdint>
 #include <new>
 
 namespace eng {
@@ -21,6 +22,19 @@ struct CrowdBroadphase::Space {
     btDbvt tree;
     btTransform pose = btTransform::getIdentity();
     btTransform inverse = btTransform::getIdentity();
+    bool leavesMoved = true;  // a leaf came, went or moved since the last pair search
+};
+
+// What a proxy of the base's trees was last tested against a space with: its box in the space's
+// coordinates, grown by a margin. Every leaf of the space it met then is paired with it, so while its
+// box stays inside, and the space's leaves stay put, there is nothing new to find.
+struct CrowdBroadphase::Reach {
+    int space = -1;
+    btDbvtVolume box;
+};
+struct CrowdBroadphase::ReachSlot {
+    const btBroadphaseProxy* proxy = nullptr;
+    Reach reach;
 };
 
 namespace {
@@ -66,6 +80,8 @@ struct LeafVisitor : btDbvt::ICollide {
 };
 
 constexpr btScalar kLeafMargin = 0.05f;
+// How far a proxy's box in a space's coordinates may move before it is tested against the space again.
+constexpr btScalar kReachMargin = 0.3f;
 
 }  // namespace
 
@@ -129,6 +145,7 @@ void CrowdBroadphase::SetProxySpace(btBroadphaseProxy* absProxy, int id) {
     proxy->space = id;
     m_needcleanup = true;
     if (target) {
+        target->leavesMoved = true;
         proxy->node = target->tree.insert(Carry(target->inverse, proxy->m_aabbMin, proxy->m_aabbMax), proxy);
         proxy->leaf = &m_Everywhere;
         return;  // its pairs are looked for at the next step
@@ -156,41 +173,111 @@ struct SpacePairs : btDbvt::ICollide {
     }
 };
 
-// For every proxy of the base's trees near a space: its box in the space's coordinates against the
-// space's tree.
-struct SpaceNeighbours : btDbvt::ICollide {
-    const btDbvt* space = nullptr;
-    const btTransform* inverse = nullptr;
-    int crowdGroup = 0;
-    btNodeStack* stack = nullptr;
-    SpacePairs pairs;
-    void Process(const btDbvtNode* leaf) override {
-        auto* other = static_cast<btDbvtProxy*>(leaf->data);
-        if (!(other->m_collisionFilterMask & crowdGroup)) return;  // never pairs with the crowd
-        pairs.other = other;
-        space->collideTVNoStackAlloc(space->m_root, Carry(*inverse, leaf->volume), *stack, pairs);
-    }
-};
-
 }  // namespace
 
+namespace {
+size_t HashOf(const void* key, size_t mask) {
+    auto h = static_cast<uint64_t>(reinterpret_cast<std::uintptr_t>(key)) * 0x9E3779B97F4A7C15ull;
+    return static_cast<size_t>(h >> 32) & mask;
+}
+}  // namespace
+
+CrowdBroadphase::Reach* CrowdBroadphase::ReachOf(const btBroadphaseProxy* proxy, bool make) {
+    // Open addressing with linear probing over a power-of-two table of (proxy, reach) entries.
+    if (m_ReachSlots.empty()) {
+        if (!make) return nullptr;
+        m_ReachSlots.assign(256, ReachSlot{});
+    }
+    size_t mask = m_ReachSlots.size() - 1;
+    for (size_t i = HashOf(proxy, mask);; i = (i + 1) & mask) {
+        ReachSlot& slot = m_ReachSlots[i];
+        if (slot.proxy == proxy) return &slot.reach;
+        if (slot.proxy) continue;
+        if (!make) return nullptr;
+        if (2 * (m_ReachCount + 1) > m_ReachSlots.size()) {  // keep it at most half full
+            std::vector<ReachSlot> old;
+            old.swap(m_ReachSlots);
+            m_ReachSlots.assign(old.size() * 2, ReachSlot{});
+            mask = m_ReachSlots.size() - 1;
+            for (const ReachSlot& o : old)
+                if (o.proxy) {
+                    size_t j = HashOf(o.proxy, mask);
+                    while (m_ReachSlots[j].proxy) j = (j + 1) & mask;
+                    m_ReachSlots[j] = o;
+                }
+            return ReachOf(proxy, true);
+        }
+        slot.proxy = proxy;
+        slot.reach = Reach{};
+        ++m_ReachCount;
+        return &slot.reach;
+    }
+}
+
+void CrowdBroadphase::ReleaseReach(const btBroadphaseProxy* proxy) {
+    if (m_ReachSlots.empty()) return;
+    const size_t mask = m_ReachSlots.size() - 1;
+    size_t i = HashOf(proxy, mask);
+    while (m_ReachSlots[i].proxy != proxy) {
+        if (!m_ReachSlots[i].proxy) return;
+        i = (i + 1) & mask;
+    }
+    // Backward-shift removal: later entries of the run move up where their probe allows.
+    for (size_t j = (i + 1) & mask; m_ReachSlots[j].proxy; j = (j + 1) & mask) {
+        const size_t home = HashOf(m_ReachSlots[j].proxy, mask);
+        if (((j - home) & mask) >= ((j - i) & mask)) {
+            m_ReachSlots[i] = m_ReachSlots[j];
+            i = j;
+        }
+    }
+    m_ReachSlots[i] = ReachSlot{};
+    --m_ReachCount;
+}
+
 void CrowdBroadphase::CollideSpaces() {
-    for (const std::unique_ptr<Space>& space : m_Spaces) {
+    // For every proxy of the base's trees near a space: its box in the space's coordinates, grown,
+    // against the space's tree, unless it is still inside the one it was tested with.
+    struct Neighbours : btDbvt::ICollide {
+        CrowdBroadphase* self = nullptr;
+        Space* space = nullptr;
+        int id = -1;
+        bool all = false;
+        SpacePairs pairs;
+        void Process(const btDbvtNode* leaf) override {
+            auto* other = static_cast<btDbvtProxy*>(leaf->data);
+            if (!(other->m_collisionFilterMask & self->m_CrowdGroup)) return;  // never pairs with the crowd
+            const btDbvtVolume local = Carry(space->inverse, leaf->volume);
+            Reach* reach = self->ReachOf(other, true);
+            if (!all && reach->space == id && reach->box.Contain(local)) return;
+            reach->space = id;
+            reach->box = local;
+            reach->box.Expand(btVector3(kReachMargin, kReachMargin, kReachMargin));
+            pairs.other = other;
+            space->tree.collideTVNoStackAlloc(space->tree.m_root, reach->box, self->m_InnerStack, pairs);
+        }
+    };
+    for (size_t i = 0; i < m_Spaces.size(); ++i) {
+        Space* space = m_Spaces[i].get();
         if (!space || !space->tree.m_root) continue;
         space->tree.optimizeIncremental(1);
-        const btDbvtVolume reach = Carry(space->pose, space->tree.m_root->volume);
-        SpaceNeighbours neighbours;
-        neighbours.space = &space->tree;
-        neighbours.inverse = &space->inverse;
-        neighbours.crowdGroup = m_CrowdGroup;
-        neighbours.stack = &m_InnerStack;
+        Neighbours neighbours;
+        neighbours.self = this;
+        neighbours.space = space;
+        neighbours.id = static_cast<int>(i);
+        neighbours.all = space->leavesMoved;
         neighbours.pairs.cache = m_paircache;
+        space->leavesMoved = false;
+        const btDbvtVolume reach = Carry(space->pose, space->tree.m_root->volume);
         for (btDbvt& tree : m_sets)
             tree.collideTVNoStackAlloc(tree.m_root, reach, m_OuterStack, neighbours);
     }
 }
 
 void CrowdBroadphase::CleanSpacePairs(btDispatcher* dispatcher) {
+    bool any = false;
+    for (const std::unique_ptr<Space>& space : m_Spaces)
+        any = any || (space && space->tree.m_root);
+    if (!any) return;
     btBroadphasePairArray& pairs = m_paircache->getOverlappingPairArray();
     for (int i = 0; i < pairs.size(); ++i) {
         auto* p0 = static_cast<btDbvtProxy*>(pairs[i].m_pProxy0);
@@ -198,9 +285,13 @@ void CrowdBroadphase::CleanSpacePairs(btDispatcher* dispatcher) {
         const bool inSpace0 = p0->leaf == &m_Everywhere, inSpace1 = p1->leaf == &m_Everywhere;
         if (inSpace0 == inSpace1) continue;  // the base's, or never made
         const CrowdProxy* rider = static_cast<const CrowdProxy*>(inSpace0 ? p0 : p1);
-        const btDbvtProxy* other = inSpace0 ? p1 : p0;
-        const Space* space = SpaceById(rider->space);
-        if (Intersect(rider->node->volume, Carry(space->inverse, other->leaf->volume))) continue;
+        btDbvtProxy* other = inSpace0 ? p1 : p0;
+        const Reach* reach = ReachOf(other, false);
+        if (reach && reach->space == rider->space) {
+            if (Intersect(rider->node->volume, reach->box)) continue;
+        } else if (Intersect(rider->node->volume, Carry(SpaceById(rider->space)->inverse, other->leaf->volume))) {
+            continue;
+        }
         m_paircache->removeOverlappingPair(p0, p1, dispatcher);
         --i;  // the last pair took this place
     }
@@ -236,6 +327,7 @@ btBroadphaseProxy* CrowdBroadphase::createProxy(const btVector3& aabbMin, const 
 
 void CrowdBroadphase::destroyProxy(btBroadphaseProxy* absProxy, btDispatcher* dispatcher) {
     if (!IsCrowd(absProxy)) {
+        ReleaseReach(absProxy);
         btDbvtBroadphase::destroyProxy(absProxy, dispatcher);
         return;
     }
@@ -261,7 +353,7 @@ void CrowdBroadphase::setAabb(btBroadphaseProxy* absProxy, const btVector3& aabb
     if (Space* space = SpaceById(crowd->space)) {
         // Kept in the space's coordinates; new pairs are looked for at the next step.
         btDbvtVolume local = Carry(space->inverse, aabbMin, aabbMax);
-        space->tree.update(crowd->node, local, btVector3(0, 0, 0), kLeafMargin);
+        if (space->tree.update(crowd->node, local, btVector3(0, 0, 0), kLeafMargin)) space->leavesMoved = true;
         proxy->m_aabbMin = aabbMin;
         proxy->m_aabbMax = aabbMax;
         return;

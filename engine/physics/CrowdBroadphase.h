@@ -77,6 +77,7 @@ public:
 private:
     struct CrowdProxy;
     struct Space;
+    struct Reach;
 
     bool IsCrowd(const btBroadphaseProxy* p) const { return (p->m_collisionFilterGroup & m_CrowdGroup) != 0; }
     // Moves the leaf of a proxy of the base's trees (every proxy but the crowd's).
@@ -90,11 +91,17 @@ private:
     // Brings the object of a proxy up to date when its pose is stale.
     void Refresh(btBroadphaseProxy* proxy) const;
     Space* SpaceById(int space) const;
+    // The reach record of a proxy of the base's trees (made when asked to), and its release.
+    Reach* ReachOf(const btBroadphaseProxy* proxy, bool make);
+    void ReleaseReach(const btBroadphaseProxy* proxy);
 
     int m_CrowdGroup;
     btDbvt m_Crowd;
     btAlignedObjectArray<const btDbvtNode*> m_RayStack;
     btNodeStack m_OuterStack, m_InnerStack;  // CollideSpaces' traversals
+    struct ReachSlot;
+    std::vector<ReachSlot> m_ReachSlots;  // the reach records by proxy (a hash table)
+    size_t m_ReachCount = 0;
     std::vector<std::unique_ptr<Space>> m_Spaces;  // by id; null where removed
     btDbvtNode m_Everywhere;  // the base's stand-in leaf of every space proxy: overlaps everything
     PoseRefresh m_Refresh = nullptr;
