@@ -81,7 +81,7 @@ struct LeafVisitor : btDbvt::ICollide {
 
 constexpr btScalar kLeafMargin = 0.05f;
 // How far a proxy's box in a space's coordinates may move before it is tested against the space again.
-constexpr btScalar kReachMargin = 0.3f;
+constexpr btScalar kReachMargin = 0.15f;
 
 }  // namespace
 

@@ -23,8 +23,6 @@ PhysicsWorld::PhysicsWorld(Engine& engine) : m_Engine(engine) {
     m_Solver = std::make_unique<btSequentialImpulseConstraintSolver>();
     m_World = std::make_unique<CrowdDynamicsWorld>(m_Dispatcher.get(), m_Broadphase.get(), m_Solver.get(),
                                                    m_Config.get());
-    m_Broadphase->SetPoseRefresh(&PhysicsWorld::RefreshPose, this);
-    m_Dispatcher->SetPoseRefresh(&PhysicsWorld::RefreshPose, this);
     m_Filter = std::make_unique<Filter>();
     m_Filter->world = this;
     m_Broadphase->getOverlappingPairCache()->setOverlapFilterCallback(m_Filter.get());

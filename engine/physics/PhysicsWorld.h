@@ -123,7 +123,7 @@ private:
     void TakeOutOfWorld(ColliderProxy* c);
     void TakeOutOfWorld(BodyProxy* b);
     void SyncCollider(ColliderProxy* c);
-    void SyncBody(BodyProxy* b, float dt);
+    void SyncBody(BodyProxy* b, float dt, bool formations);
     void RebuildBody(BodyProxy* b);
     void AddBodyToWorld(BodyProxy* b);
     void AddColliderToWorld(ColliderProxy* c);

@@ -22,6 +22,9 @@ void PhysicsWorld::AddFormation(Transform* formation) {
     f->scale = formation->lossyScale();
     m_Broadphase->SetSpacePose(f->space, f->pose);
     m_Formations.push_back(std::move(f));
+    // Stale poses exist only with formations: without, pairs and queries need not look.
+    m_Broadphase->SetPoseRefresh(&PhysicsWorld::RefreshPose, this);
+    m_Dispatcher->SetPoseRefresh(&PhysicsWorld::RefreshPose, this);
 }
 
 void PhysicsWorld::RemoveFormation(const Transform* formation) {
@@ -59,6 +62,10 @@ void PhysicsWorld::DropFormation(size_t index) {
         if (b->formation == f) LeaveFormation(b);
     m_Broadphase->DestroySpace(f->space);
     m_Formations.erase(m_Formations.begin() + static_cast<std::ptrdiff_t>(index));
+    if (m_Formations.empty()) {
+        m_Broadphase->SetPoseRefresh(nullptr, nullptr);
+        m_Dispatcher->SetPoseRefresh(nullptr, nullptr);
+    }
 }
 
 void PhysicsWorld::UpdateFormations() {

@@ -39,24 +39,26 @@ const Transform* ChainKept(const ColliderProxy* c) {
     return t;
 }
 
+// A part of a body standing still in its formation keeps its place while nothing between them moved.
+bool PartKeepsStill(const ColliderProxy* c) {
+    if (c->dirty || !c->body || c->trigger) return false;
+    const FormationProxy* f = c->body->formation;
+    return f && !f->rescaled && ChainKept(c) == f->key;
+}
+
 }  // namespace
 
 void PhysicsWorld::SyncTransforms() {
-    UpdateFormations();
+    const bool formations = !m_Formations.empty();
+    if (formations) UpdateFormations();
     for (size_t i = 0; i < m_Colliders.size(); ++i)
-        SyncCollider(m_Colliders[i]);
+        if (!formations || !PartKeepsStill(m_Colliders[i])) SyncCollider(m_Colliders[i]);
     const float dt = m_Engine.time().fixedDeltaTime;
     for (size_t i = 0; i < m_Bodies.size(); ++i)
-        SyncBody(m_Bodies[i], dt);
+        SyncBody(m_Bodies[i], dt, formations);
 }
 
 void PhysicsWorld::SyncCollider(ColliderProxy* c) {
-    if (!c->dirty && c->body && !c->trigger) {
-        // A part of a body standing still in its formation keeps its place while nothing between them
-        // moved.
-        const FormationProxy* f = c->body->formation;
-        if (f && !f->rescaled && ChainKept(c) == f->key) return;
-    }
     Collider* col = c->collider;
     Transform* t = col->transform();
     const int layer = col->gameObject()->layer();
@@ -85,7 +87,7 @@ void PhysicsWorld::SyncCollider(ColliderProxy* c) {
         c->desc = desc;
         c->needsShape = false;
     }
-    if (!standalone) TakeChain(c);
+    if (!standalone && c->body->formation) TakeChain(c);  // only riders keep still without a sync
     if (c->onBodyObject && !standalone) {
         // A solid part on the body's own object sits at its scaled centre in the body's frame.
         const Vector3 offset = col->center() * scale;
@@ -133,31 +135,34 @@ void PhysicsWorld::AddColliderToWorld(ColliderProxy* c) {
     c->objectInWorld = true;
 }
 
-void PhysicsWorld::SyncBody(BodyProxy* b, float dt) {
+void PhysicsWorld::SyncBody(BodyProxy* b, float dt, bool formations) {
     Rigidbody* rb = b->rb;
     Transform* t = rb->transform();
     bool placed = false;
     if (rb->m_IsKinematic != b->kinematic || (b->inWorld && rb->gameObject()->layer() != b->layer))
         b->needsRebuild = true;
-    FormationProxy* f = m_Formations.empty() ? nullptr : FormationOf(t->parent());
-    if (b->formation && b->formation != f) LeaveFormation(b);
-    if (f && b->formation == f && !b->needsRebuild && !b->partsMoved && !f->rescaled &&
-        t->localPosition() == b->localPosition && t->localRotation() == b->localRotation &&
-        t->localScale() == b->localScale) {
-        // Standing still in its formation: its pose is made when a pair or a query needs it.
-        if (!b->stale) {
-            b->stale = true;
-            b->body.setUserIndex3(CrowdBroadphase::kStalePose);
+    FormationProxy* f = nullptr;  // the formation it rides on, if any
+    if (formations) {
+        f = FormationOf(t->parent());
+        if (b->formation && b->formation != f) LeaveFormation(b);
+        if (f && b->formation == f && !b->needsRebuild && !b->partsMoved && !f->rescaled &&
+            t->localPosition() == b->localPosition && t->localRotation() == b->localRotation &&
+            t->localScale() == b->localScale) {
+            // Standing still in its formation: its pose is made when a pair or a query needs it.
+            if (!b->stale) {
+                b->stale = true;
+                b->body.setUserIndex3(CrowdBroadphase::kStalePose);
+            }
+            rb->m_Teleported = false;
+            rb->m_Force = Vector3(0.0f);
+            return;
         }
-        rb->m_Teleported = false;
-        rb->m_Force = Vector3(0.0f);
-        return;
-    }
-    if (b->stale) {
-        // Moving within its formation again: where it was at the last step, for its velocity.
-        b->body.setInterpolationWorldTransform(f->stepPose * b->relative);
-        b->stale = false;
-        b->body.setUserIndex3(0);
+        if (b->stale) {
+            // Moving within its formation again: where it was at the last step, for its velocity.
+            b->body.setInterpolationWorldTransform(f->stepPose * b->relative);
+            b->stale = false;
+            b->body.setUserIndex3(0);
+        }
     }
     if (b->needsRebuild) {
         RebuildBody(b);
