@@ -350,7 +350,8 @@ void CrowdBroadphase::setAabb(btBroadphaseProxy* absProxy, const btVector3& aabb
         return;
     }
     auto* crowd = static_cast<CrowdProxy*>(absProxy);
-    if (Space* space = SpaceById(crowd->space)) {
+    if (crowd->space >= 0) {
+        Space* space = m_Spaces[static_cast<size_t>(crowd->space)].get();
         // Kept in the space's coordinates; new pairs are looked for at the next step.
         btDbvtVolume local = Carry(space->inverse, aabbMin, aabbMax);
         if (space->tree.update(crowd->node, local, btVector3(0, 0, 0), kLeafMargin)) space->leavesMoved = true;

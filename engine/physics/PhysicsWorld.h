@@ -123,7 +123,9 @@ private:
     void TakeOutOfWorld(ColliderProxy* c);
     void TakeOutOfWorld(BodyProxy* b);
     void SyncCollider(ColliderProxy* c);
-    void SyncBody(BodyProxy* b, float dt, bool formations);
+    void SyncBody(BodyProxy* b, float dt);
+    // SyncBody for a world with formations: a body standing still in its formation is left alone.
+    void SyncRider(BodyProxy* b, float dt);
     void RebuildBody(BodyProxy* b);
     void AddBodyToWorld(BodyProxy* b);
     void AddColliderToWorld(ColliderProxy* c);

@@ -49,13 +49,19 @@ bool PartKeepsStill(const ColliderProxy* c) {
 }  // namespace
 
 void PhysicsWorld::SyncTransforms() {
-    const bool formations = !m_Formations.empty();
-    if (formations) UpdateFormations();
-    for (size_t i = 0; i < m_Colliders.size(); ++i)
-        if (!formations || !PartKeepsStill(m_Colliders[i])) SyncCollider(m_Colliders[i]);
     const float dt = m_Engine.time().fixedDeltaTime;
+    if (m_Formations.empty()) {
+        for (size_t i = 0; i < m_Colliders.size(); ++i)
+            SyncCollider(m_Colliders[i]);
+        for (size_t i = 0; i < m_Bodies.size(); ++i)
+            SyncBody(m_Bodies[i], dt);
+        return;
+    }
+    UpdateFormations();
+    for (size_t i = 0; i < m_Colliders.size(); ++i)
+        if (!PartKeepsStill(m_Colliders[i])) SyncCollider(m_Colliders[i]);
     for (size_t i = 0; i < m_Bodies.size(); ++i)
-        SyncBody(m_Bodies[i], dt, formations);
+        SyncRider(m_Bodies[i], dt);
 }
 
 void PhysicsWorld::SyncCollider(ColliderProxy* c) {
@@ -135,35 +141,49 @@ void PhysicsWorld::AddColliderToWorld(ColliderProxy* c) {
     c->objectInWorld = true;
 }
 
-void PhysicsWorld::SyncBody(BodyProxy* b, float dt, bool formations) {
+void PhysicsWorld::SyncRider(BodyProxy* b, float dt) {
+    Rigidbody* rb = b->rb;
+    Transform* t = rb->transform();
+    if (rb->m_IsKinematic != b->kinematic || (b->inWorld && rb->gameObject()->layer() != b->layer))
+        b->needsRebuild = true;
+    FormationProxy* f = FormationOf(t->parent());
+    if (b->formation && b->formation != f) LeaveFormation(b);
+    if (f && b->formation == f && !b->needsRebuild && !b->partsMoved && !f->rescaled &&
+        t->localPosition() == b->localPosition && t->localRotation() == b->localRotation &&
+        t->localScale() == b->localScale) {
+        // Standing still in its formation: its pose is made when a pair or a query needs it.
+        if (!b->stale) {
+            b->stale = true;
+            b->body.setUserIndex3(CrowdBroadphase::kStalePose);
+        }
+        rb->m_Teleported = false;
+        rb->m_Force = Vector3(0.0f);
+        return;
+    }
+    if (b->stale) {
+        // Moving within its formation again: where it was at the last step, for its velocity.
+        b->body.setInterpolationWorldTransform(f->stepPose * b->relative);
+        b->stale = false;
+        b->body.setUserIndex3(0);
+    }
+    SyncBody(b, dt);
+    if (f && b->inWorld && b->kinematic) {
+        JoinFormation(b, f);
+        if (b->formation) {
+            b->relative = f->pose.inverse() * b->body.getWorldTransform();
+            b->localPosition = t->localPosition();
+            b->localRotation = t->localRotation();
+            b->localScale = t->localScale();
+        }
+    }
+}
+
+void PhysicsWorld::SyncBody(BodyProxy* b, float dt) {
     Rigidbody* rb = b->rb;
     Transform* t = rb->transform();
     bool placed = false;
     if (rb->m_IsKinematic != b->kinematic || (b->inWorld && rb->gameObject()->layer() != b->layer))
         b->needsRebuild = true;
-    FormationProxy* f = nullptr;  // the formation it rides on, if any
-    if (formations) {
-        f = FormationOf(t->parent());
-        if (b->formation && b->formation != f) LeaveFormation(b);
-        if (f && b->formation == f && !b->needsRebuild && !b->partsMoved && !f->rescaled &&
-            t->localPosition() == b->localPosition && t->localRotation() == b->localRotation &&
-            t->localScale() == b->localScale) {
-            // Standing still in its formation: its pose is made when a pair or a query needs it.
-            if (!b->stale) {
-                b->stale = true;
-                b->body.setUserIndex3(CrowdBroadphase::kStalePose);
-            }
-            rb->m_Teleported = false;
-            rb->m_Force = Vector3(0.0f);
-            return;
-        }
-        if (b->stale) {
-            // Moving within its formation again: where it was at the last step, for its velocity.
-            b->body.setInterpolationWorldTransform(f->stepPose * b->relative);
-            b->stale = false;
-            b->body.setUserIndex3(0);
-        }
-    }
     if (b->needsRebuild) {
         RebuildBody(b);
         placed = true;
@@ -190,15 +210,6 @@ void PhysicsWorld::SyncBody(BodyProxy* b, float dt, bool formations) {
     }
     b->version = t->version();
     rb->m_Teleported = false;
-    if (f && b->inWorld && b->kinematic) {
-        JoinFormation(b, f);
-        if (b->formation) {
-            b->relative = f->pose.inverse() * b->body.getWorldTransform();
-            b->localPosition = t->localPosition();
-            b->localRotation = t->localRotation();
-            b->localScale = t->localScale();
-        }
-    }
     if (dt != b->dampingDt || rb->m_Drag != b->drag || rb->m_AngularDrag != b->angularDrag) {
         b->dampingDt = dt;
         b->drag = rb->m_Drag;

@@ -86,22 +86,27 @@ bool TriggerDispatcher::TestOverlap(const btCollisionShape& a, const btTransform
     return true;
 }
 
-void TriggerDispatcher::NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
-                                     const btDispatcherInfo& info) {
+void TriggerDispatcher::RefreshingNearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                                               const btDispatcherInfo& info) {
+    auto& self = static_cast<TriggerDispatcher&>(dispatcher);
     auto* o0 = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
     auto* o1 = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
-    auto& self = static_cast<TriggerDispatcher&>(dispatcher);
-    if (self.m_Refresh) {
-        if (o0->getUserIndex3() == CrowdBroadphase::kStalePose) self.m_Refresh(self.m_RefreshContext, o0);
-        if (o1->getUserIndex3() == CrowdBroadphase::kStalePose) self.m_Refresh(self.m_RefreshContext, o1);
-    }
+    if (o0->getUserIndex3() == CrowdBroadphase::kStalePose) self.m_Refresh(self.m_RefreshContext, o0);
+    if (o1->getUserIndex3() == CrowdBroadphase::kStalePose) self.m_Refresh(self.m_RefreshContext, o1);
+    NearCallback(pair, dispatcher, info);
+}
+
+void TriggerDispatcher::NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                                     const btDispatcherInfo& info) {
+    const auto* o0 = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    const auto* o1 = static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
     if (info.m_dispatchFunc == btDispatcherInfo::DISPATCH_DISCRETE &&
         (!o0->hasContactResponse() || !o1->hasContactResponse())) {
         if (!dispatcher.needsCollision(o0, o1)) return;
         bool overlapping = false;
         if (TestOverlap(*o0->getCollisionShape(), o0->getWorldTransform(), *o1->getCollisionShape(),
                         o1->getWorldTransform(), overlapping)) {
-            if (overlapping) self.m_Overlaps.emplace_back(o0, o1);
+            if (overlapping) static_cast<TriggerDispatcher&>(dispatcher).m_Overlaps.emplace_back(o0, o1);
             return;
         }
     }

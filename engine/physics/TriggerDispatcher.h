@@ -35,6 +35,7 @@ public:
     void SetPoseRefresh(CrowdBroadphase::PoseRefresh refresh, void* context) {
         m_Refresh = refresh;
         m_RefreshContext = context;
+        setNearCallback(refresh ? &TriggerDispatcher::RefreshingNearCallback : &TriggerDispatcher::NearCallback);
     }
 
     // Whether the quick path answers this pair of shapes; when it does, `overlapping` says whether they
@@ -45,6 +46,9 @@ public:
 private:
     static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
                              const btDispatcherInfo& info);
+    // NearCallback after bringing stale objects up to date.
+    static void RefreshingNearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                                       const btDispatcherInfo& info);
 
     std::vector<std::pair<const btCollisionObject*, const btCollisionObject*>> m_Overlaps;
     CrowdBroadphase::PoseRefresh m_Refresh = nullptr;
