@@ -11,6 +11,10 @@ bool Stale(const btCollisionObject* o) {
 }  // namespace
 
 void CrowdDynamicsWorld::updateAabbs() {
+    if (!m_StalePoses) {
+        btDiscreteDynamicsWorld::updateAabbs();
+        return;
+    }
     for (int i = 0; i < m_collisionObjects.size(); ++i) {
         btCollisionObject* o = m_collisionObjects[i];
         if ((m_forceUpdateAllAabbs || o->isActive()) && !Stale(o)) updateSingleAabb(o);
@@ -18,6 +22,10 @@ void CrowdDynamicsWorld::updateAabbs() {
 }
 
 void CrowdDynamicsWorld::saveKinematicState(btScalar timeStep) {
+    if (!m_StalePoses) {
+        btDiscreteDynamicsWorld::saveKinematicState(timeStep);
+        return;
+    }
     for (int i = 0; i < m_collisionObjects.size(); ++i) {
         btRigidBody* body = btRigidBody::upcast(m_collisionObjects[i]);
         if (body && body->getActivationState() != ISLAND_SLEEPING && body->isKinematicObject() && !Stale(body))

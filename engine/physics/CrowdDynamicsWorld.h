@@ -12,12 +12,18 @@ class CrowdDynamicsWorld : public btDiscreteDynamicsWorld {
 public:
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
 
+    // Whether stale objects may exist (only then are they looked for).
+    void SetStalePoses(bool mayExist) { m_StalePoses = mayExist; }
+
     // The boxes of the active objects, except the stale ones.
     void updateAabbs() override;
 
 protected:
     // The velocities of the kinematic bodies from their motion this step, except the stale ones.
     void saveKinematicState(btScalar timeStep) override;
+
+private:
+    bool m_StalePoses = false;
 };
 
 }  // namespace eng

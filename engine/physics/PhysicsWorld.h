@@ -33,7 +33,6 @@
 class btManifoldPoint;
 class btCollisionObject;
 class btDefaultCollisionConfiguration;
-class btDiscreteDynamicsWorld;
 class btSequentialImpulseConstraintSolver;
 struct btOverlapFilterCallback;
 
@@ -41,6 +40,7 @@ namespace eng {
 
 class Collider;
 class CrowdBroadphase;
+class CrowdDynamicsWorld;
 class Engine;
 class PhysicsSettings;
 class Rigidbody;
@@ -156,7 +156,7 @@ private:
     std::unique_ptr<TriggerDispatcher> m_Dispatcher;
     std::unique_ptr<CrowdBroadphase> m_Broadphase;
     std::unique_ptr<btSequentialImpulseConstraintSolver> m_Solver;
-    std::unique_ptr<btDiscreteDynamicsWorld> m_World;
+    std::unique_ptr<CrowdDynamicsWorld> m_World;
     std::unique_ptr<Filter> m_Filter;
 
     Vector3 m_Gravity{0.0f, -9.81f, 0.0f};

@@ -25,6 +25,7 @@ void PhysicsWorld::AddFormation(Transform* formation) {
     // Stale poses exist only with formations: without, pairs and queries need not look.
     m_Broadphase->SetPoseRefresh(&PhysicsWorld::RefreshPose, this);
     m_Dispatcher->SetPoseRefresh(&PhysicsWorld::RefreshPose, this);
+    m_World->SetStalePoses(true);
 }
 
 void PhysicsWorld::RemoveFormation(const Transform* formation) {
@@ -65,6 +66,7 @@ void PhysicsWorld::DropFormation(size_t index) {
     if (m_Formations.empty()) {
         m_Broadphase->SetPoseRefresh(nullptr, nullptr);
         m_Dispatcher->SetPoseRefresh(nullptr, nullptr);
+        m_World->SetStalePoses(false);
     }
 }
 
