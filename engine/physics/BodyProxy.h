@@ -12,6 +12,7 @@
 namespace eng {
 
 struct ColliderProxy;
+struct FormationProxy;
 
 struct BodyProxy {
     static constexpr int kTag = 2;
@@ -38,6 +39,14 @@ struct BodyProxy {
     float dampingDt = -1;      // fixed step the damping factors were computed for
     float drag = -1, angularDrag = -1;
     size_t slot = 0;  // index in the world's body list
+
+    // Riding a formation (a kinematic body with solid parts, child of a formation's transform).
+    FormationProxy* formation = nullptr;  // the formation whose frame holds its broadphase leaf
+    bool stale = false;                   // standing still in it: the Bullet pose is out of date
+    btTransform relative = btTransform::getIdentity();  // Bullet pose in the formation's frame
+    Vector3 localPosition{0.0f};          // the transform's local values when `relative` was taken
+    Quaternion localRotation{1, 0, 0, 0};
+    Vector3 localScale{1.0f};
 };
 
 }  // namespace eng

@@ -41,6 +41,18 @@ struct ColliderProxy {
     Transform* parent = nullptr;  // parent when last applied (re-parenting may change the body)
     bool dirty = true;            // pose or shape must be applied at the next sync
     size_t slot = 0;              // index in the world's collider list
+
+    // The transforms from the collider's up to its body's with their local values when the pose above
+    // was last applied (solid parts): while they hold, the part keeps its place in the body.
+    struct Link {
+        const Transform* transform = nullptr;
+        Vector3 position{0.0f};
+        Quaternion rotation{1, 0, 0, 0};
+        Vector3 scale{1.0f};
+    };
+    static constexpr int kMaxLinks = 4;
+    Link chain[kMaxLinks];
+    int chainLength = 0;  // 0: none taken
 };
 
 }  // namespace eng

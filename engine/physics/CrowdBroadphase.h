@@ -5,7 +5,23 @@
 // against the crowd tree. A dense formation of hundreds of units then costs no unit-against-unit work.
 // A proxy is a crowd proxy when its collision filter group has kCrowdGroup. Moving leaves of all three
 // trees are stretched a few steps along their motion, so fast objects need fewer tree updates.
+//
+// Crowd proxies riding on a common moving parent (a formation) can be kept in that parent's frame
+// instead: each frame ("space") has its own tree with the leaves in the frame's coordinates, so moving
+// the frame moves all its leaves at once without touching them. Every step the other proxies near a
+// space are brought into its coordinates and tested against its tree. A proxy in a space still gets
+// world boxes through setAabb (they are brought into the space); its pairs are kept and ended by this
+// broadphase (the base's clean-up never sees its leaf).
+//
+// Objects in a space may skip updating their world transform while they keep still in it: such an
+// object carries kStalePose in its user index 3, and the pose refresh callback is called before a query
+// reports it.
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
+
+#include <memory>
+#include <vector>
+
+class btCollisionObject;
 
 namespace eng {
 
@@ -14,8 +30,34 @@ public:
     // How many steps of its last motion a moving leaf is stretched ahead, so that it needs fewer tree
     // updates (pairs found a little early are checked exactly by the narrowphase).
     static constexpr btScalar kLookAheadSteps = 3;
+    // btCollisionObject user index 3 of an object whose world transform is out of date.
+    static constexpr int kStalePose = 1;
+    // Brings a stale object's world transform up to date (and clears its kStalePose).
+    using PoseRefresh = void (*)(void* context, btCollisionObject* object);
 
-    explicit CrowdBroadphase(int crowdGroup) : m_CrowdGroup(crowdGroup) {}
+    explicit CrowdBroadphase(int crowdGroup);
+    ~CrowdBroadphase() override;
+
+    // The callback that brings stale objects up to date before queries report them.
+    void SetPoseRefresh(PoseRefresh refresh, void* context) {
+        m_Refresh = refresh;
+        m_RefreshContext = context;
+    }
+
+    // ---- Spaces (frames of formations) ----
+    // A new space at the world's origin; returns its id.
+    int CreateSpace();
+    // Removes a space; its proxies must have left it before.
+    void DestroySpace(int space);
+    // Places a space in the world (a rigid pose: rotation and translation).
+    void SetSpacePose(int space, const btTransform& pose);
+    // Moves a crowd proxy into a space (or back to the world with -1). Its last world box
+    // (m_aabbMin/m_aabbMax) must be current.
+    void SetProxySpace(btBroadphaseProxy* proxy, int space);
+    // The space a crowd proxy is in, or -1.
+    int SpaceOf(const btBroadphaseProxy* proxy) const;
+    // The proxy's leaf box in its space's coordinates (tests, benchmarks).
+    bool SpaceBox(const btBroadphaseProxy* proxy, btVector3& aabbMin, btVector3& aabbMax) const;
 
     btBroadphaseProxy* createProxy(const btVector3& aabbMin, const btVector3& aabbMax, int shapeType,
                                    void* userPtr, int collisionFilterGroup, int collisionFilterMask,
@@ -33,15 +75,37 @@ public:
     void resetPool(btDispatcher* dispatcher) override;
 
 private:
+    struct CrowdProxy;
+    struct Space;
+    struct Reach;
+
     bool IsCrowd(const btBroadphaseProxy* p) const { return (p->m_collisionFilterGroup & m_CrowdGroup) != 0; }
     // Moves the leaf of a proxy of the base's trees (every proxy but the crowd's).
     void MoveOther(btDbvtProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax);
     // Adds pairs between `proxy` (a leaf of one tree) and the leaves of `tree` it overlaps.
     void CollideWith(btDbvt& tree, btDbvtProxy* proxy);
+    // Pairs between the spaces' leaves and the other proxies near them.
+    void CollideSpaces();
+    // Ends the pairs of space proxies whose boxes no longer overlap.
+    void CleanSpacePairs(btDispatcher* dispatcher);
+    // Brings the object of a proxy up to date when its pose is stale.
+    void Refresh(btBroadphaseProxy* proxy) const;
+    Space* SpaceById(int space) const;
+    // The reach record of a proxy of the base's trees (made when asked to), and its release.
+    Reach* ReachOf(const btBroadphaseProxy* proxy, bool make);
+    void ReleaseReach(const btBroadphaseProxy* proxy);
 
     int m_CrowdGroup;
     btDbvt m_Crowd;
     btAlignedObjectArray<const btDbvtNode*> m_RayStack;
+    btNodeStack m_OuterStack, m_InnerStack;  // CollideSpaces' traversals
+    struct ReachSlot;
+    std::vector<ReachSlot> m_ReachSlots;  // the reach records by proxy (a hash table)
+    size_t m_ReachCount = 0;
+    std::vector<std::unique_ptr<Space>> m_Spaces;  // by id; null where removed
+    btDbvtNode m_Everywhere;  // the base's stand-in leaf of every space proxy: overlaps everything
+    PoseRefresh m_Refresh = nullptr;
+    void* m_RefreshContext = nullptr;
 };
 
 }  // namespace eng

@@ -21,8 +21,8 @@ PhysicsWorld::PhysicsWorld(Engine& engine) : m_Engine(engine) {
     m_Dispatcher = std::make_unique<TriggerDispatcher>(m_Config.get());
     m_Broadphase = std::make_unique<CrowdBroadphase>(kKinematicBody);
     m_Solver = std::make_unique<btSequentialImpulseConstraintSolver>();
-    m_World = std::make_unique<btDiscreteDynamicsWorld>(m_Dispatcher.get(), m_Broadphase.get(),
-                                                        m_Solver.get(), m_Config.get());
+    m_World = std::make_unique<CrowdDynamicsWorld>(m_Dispatcher.get(), m_Broadphase.get(), m_Solver.get(),
+                                                   m_Config.get());
     m_Filter = std::make_unique<Filter>();
     m_Filter->world = this;
     m_Broadphase->getOverlappingPairCache()->setOverlapFilterCallback(m_Filter.get());
@@ -143,6 +143,9 @@ BodyProxy* PhysicsWorld::AllocBody() {
     b->partsMoved = false;
     b->version = 0;
     b->dampingDt = -1;
+    b->formation = nullptr;
+    b->stale = false;
+    b->body.setUserIndex3(0);
     b->body.setCollisionShape(&b->empty);
     b->body.clearForces();
     b->body.setUserIndex(BodyProxy::kTag);
@@ -199,9 +202,15 @@ void PhysicsWorld::TakeOutOfWorld(ColliderProxy* c) {
 
 void PhysicsWorld::TakeOutOfWorld(BodyProxy* b) {
     if (b->inWorld) {
-        m_World->removeRigidBody(&b->body);
+        m_World->removeRigidBody(&b->body);  // its broadphase leaf goes, wherever it was
         b->inWorld = false;
     }
+    if (b->formation) {
+        --b->formation->riders;
+        b->formation = nullptr;
+    }
+    b->stale = false;
+    b->body.setUserIndex3(0);
     while (b->compound.getNumChildShapes() > 0)
         b->compound.removeChildShapeByIndex(b->compound.getNumChildShapes() - 1);
     b->body.setCollisionShape(&b->empty);

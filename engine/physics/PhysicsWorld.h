@@ -16,6 +16,12 @@
 // flag changed) ends without an exit message and starts anew (Enter) if it still touches afterwards.
 // Handlers may move, enable, disable, create or destroy anything: messages of a pair stop as soon as one
 // of its colliders leaves the world.
+//
+// A transform can be made a formation (AddFormation): its kinematic child bodies then ride on it. As
+// long as such a body keeps its local pose, moving the formation costs nothing per body: its broadphase
+// box stays in the formation's frame, its world pose is only computed when a pair found by the
+// broadphase or a query needs it (once per step at most), and its velocity is the formation's. What is
+// reported stays the same as without.
 #include "engine/core/Math.h"
 #include "engine/core/Subsystem.h"
 #include "engine/physics/RaycastHit.h"
@@ -24,23 +30,25 @@
 #include <memory>
 #include <vector>
 
-class btBroadphaseInterface;
 class btManifoldPoint;
 class btCollisionObject;
 class btDefaultCollisionConfiguration;
-class btDiscreteDynamicsWorld;
 class btSequentialImpulseConstraintSolver;
 struct btOverlapFilterCallback;
 
 namespace eng {
 
 class Collider;
+class CrowdBroadphase;
+class CrowdDynamicsWorld;
 class Engine;
 class PhysicsSettings;
 class Rigidbody;
+class Transform;
 class TriggerDispatcher;
 struct BodyProxy;
 struct ColliderProxy;
+struct FormationProxy;
 
 class PhysicsWorld : public Subsystem {
 public:
@@ -70,6 +78,14 @@ public:
                  bool hitTriggers, RaycastHit* hit);
     void OverlapSphere(const Vector3& center, float radius, uint32_t layerMask, bool hitTriggers,
                        std::vector<Collider*>& out);
+
+    // ---- Formations ----
+    // Makes `formation` a frame its kinematic child bodies ride on (until it is destroyed or removed).
+    void AddFormation(Transform* formation);
+    void RemoveFormation(const Transform* formation);
+    // Bodies riding a formation now, and how many of them are standing still in it (tests, benchmarks).
+    size_t ridingBodyCount() const;
+    size_t stillBodyCount() const;
 
     // ---- Introspection (tests, benchmarks) ----
     // Collider pairs that touched in the last step.
@@ -108,6 +124,8 @@ private:
     void TakeOutOfWorld(BodyProxy* b);
     void SyncCollider(ColliderProxy* c);
     void SyncBody(BodyProxy* b, float dt);
+    // SyncBody for a world with formations: a body standing still in its formation is left alone.
+    void SyncRider(BodyProxy* b, float dt);
     void RebuildBody(BodyProxy* b);
     void AddBodyToWorld(BodyProxy* b);
     void AddColliderToWorld(ColliderProxy* c);
@@ -120,13 +138,25 @@ private:
     bool QueryAccepts(const ColliderProxy* c, uint32_t layerMask, bool hitTriggers) const;
     int LayerOf(const btCollisionObject* o) const;
     Vector3 VelocityOf(const ColliderProxy* c) const;
+    // Pending changes applied and the moving objects' boxes refreshed, for a query.
+    void PrepareQuery();
+    // Formations: their poses before a sync, their velocities after a step's sync.
+    void UpdateFormations();
+    void StepFormations(float dt);
+    FormationProxy* FormationOf(const Transform* parent) const;
+    void DropFormation(size_t index);
+    void JoinFormation(BodyProxy* b, FormationProxy* f);
+    void LeaveFormation(BodyProxy* b);
+    // Brings a body standing still in its formation up to date (pose, box-free).
+    void RefreshBody(BodyProxy* b);
+    static void RefreshPose(void* world, btCollisionObject* object);
 
     Engine& m_Engine;
     std::unique_ptr<btDefaultCollisionConfiguration> m_Config;
     std::unique_ptr<TriggerDispatcher> m_Dispatcher;
-    std::unique_ptr<btBroadphaseInterface> m_Broadphase;
+    std::unique_ptr<CrowdBroadphase> m_Broadphase;
     std::unique_ptr<btSequentialImpulseConstraintSolver> m_Solver;
-    std::unique_ptr<btDiscreteDynamicsWorld> m_World;
+    std::unique_ptr<CrowdDynamicsWorld> m_World;
     std::unique_ptr<Filter> m_Filter;
 
     Vector3 m_Gravity{0.0f, -9.81f, 0.0f};
@@ -141,6 +171,7 @@ private:
     std::vector<ColliderProxy*> m_Colliders;  // in the world
     std::vector<BodyProxy*> m_Bodies;         // in the world
     std::vector<Collider*> m_ScratchColliders;  // AddBody's search (kept: bodies come and go every frame)
+    std::vector<std::unique_ptr<FormationProxy>> m_Formations;
 
     struct ContactOrder {
         uint64_t key;

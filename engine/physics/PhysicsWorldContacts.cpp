@@ -58,6 +58,7 @@ bool PhysicsWorld::QueryAccepts(const ColliderProxy* c, uint32_t layerMask, bool
 
 Vector3 PhysicsWorld::VelocityOf(const ColliderProxy* c) const {
     if (!c->body || !c->body->inWorld) return Vector3(0.0f);
+    if (c->body->stale) return FromBt(c->body->formation->VelocityOf(c->body->relative));
     return FromBt(c->body->body.getLinearVelocity());
 }
 
@@ -75,6 +76,7 @@ void PhysicsWorld::FixedStep() {
         rb->m_HasMovePosition = rb->m_HasMoveRotation = false;
     }
     SyncTransforms();
+    StepFormations(dt);
     m_Dispatcher->ClearTriggerOverlaps();
     m_World->stepSimulation(dt, 0, dt);
     WriteBack();

@@ -11,6 +11,8 @@
 #include "engine/physics/ColliderProxy.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/CrowdBroadphase.h"
+#include "engine/physics/CrowdDynamicsWorld.h"
+#include "engine/physics/FormationProxy.h"
 #include "engine/physics/PhysicsSettings.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/TriggerDispatcher.h"

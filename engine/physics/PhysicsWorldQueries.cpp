@@ -9,11 +9,19 @@ using namespace physics_detail;
 // ---------------------------------------------------------------------------------------------------
 // Queries
 
+// Queries see every collider where its transform is now: a kinematic body moved since the last step has
+// its pose applied by the sync and its box refreshed here (bodies standing still in a formation keep
+// theirs in the formation's frame and are skipped).
+void PhysicsWorld::PrepareQuery() {
+    SyncTransforms();
+    m_World->updateAabbs();
+}
+
 bool PhysicsWorld::Raycast(const Vector3& origin, const Vector3& direction, float maxDistance,
                            uint32_t layerMask, bool hitTriggers, RaycastHit* hit) {
     Vector3 dir = Vec::Normalized(direction);
     if (dir == Vector3(0.0f) || !(maxDistance > 0)) return false;
-    SyncTransforms();
+    PrepareQuery();
     const float length = std::min(maxDistance, kLongestRay);
     const btVector3 from = ToBt(origin), to = ToBt(origin + dir * length);
     RayCallback cb;
@@ -35,7 +43,7 @@ void PhysicsWorld::OverlapSphere(const Vector3& center, float radius, uint32_t l
                                  std::vector<Collider*>& out) {
     out.clear();
     if (!(radius >= 0)) return;
-    SyncTransforms();
+    PrepareQuery();
     btSphereShape sphere(std::max(radius, 1e-4f));
     btCollisionObject query;
     query.setCollisionShape(&sphere);

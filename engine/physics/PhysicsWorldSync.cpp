@@ -9,12 +9,59 @@ using namespace physics_detail;
 // ---------------------------------------------------------------------------------------------------
 // Transform sync
 
+namespace {
+
+// Takes the local values of the transforms from a solid part's up to its body's.
+void TakeChain(ColliderProxy* c) {
+    const Transform* top = c->body->rb->transform();
+    const Transform* t = c->collider->transform();
+    c->chainLength = 0;
+    for (int i = 0; i < ColliderProxy::kMaxLinks && t; ++i, t = t->parent()) {
+        c->chain[i] = {t, t->localPosition(), t->localRotation(), t->localScale()};
+        if (t == top) {
+            c->chainLength = i + 1;
+            return;
+        }
+    }
+}
+
+// The parent of the part's body when no transform from the part's up to the body's changed since the
+// chain was taken; null otherwise.
+const Transform* ChainKept(const ColliderProxy* c) {
+    if (c->chainLength == 0) return nullptr;
+    const Transform* t = c->collider->transform();
+    for (int i = 0; i < c->chainLength; ++i, t = t->parent()) {
+        const ColliderProxy::Link& link = c->chain[i];
+        if (t != link.transform || t->localPosition() != link.position || t->localRotation() != link.rotation ||
+            t->localScale() != link.scale)
+            return nullptr;
+    }
+    return t;
+}
+
+// A part of a body standing still in its formation keeps its place while nothing between them moved.
+bool PartKeepsStill(const ColliderProxy* c) {
+    if (c->dirty || !c->body || c->trigger) return false;
+    const FormationProxy* f = c->body->formation;
+    return f && !f->rescaled && ChainKept(c) == f->key;
+}
+
+}  // namespace
+
 void PhysicsWorld::SyncTransforms() {
-    for (size_t i = 0; i < m_Colliders.size(); ++i)
-        SyncCollider(m_Colliders[i]);
     const float dt = m_Engine.time().fixedDeltaTime;
+    if (m_Formations.empty()) {
+        for (size_t i = 0; i < m_Colliders.size(); ++i)
+            SyncCollider(m_Colliders[i]);
+        for (size_t i = 0; i < m_Bodies.size(); ++i)
+            SyncBody(m_Bodies[i], dt);
+        return;
+    }
+    UpdateFormations();
+    for (size_t i = 0; i < m_Colliders.size(); ++i)
+        if (!PartKeepsStill(m_Colliders[i])) SyncCollider(m_Colliders[i]);
     for (size_t i = 0; i < m_Bodies.size(); ++i)
-        SyncBody(m_Bodies[i], dt);
+        SyncRider(m_Bodies[i], dt);
 }
 
 void PhysicsWorld::SyncCollider(ColliderProxy* c) {
@@ -46,6 +93,7 @@ void PhysicsWorld::SyncCollider(ColliderProxy* c) {
         c->desc = desc;
         c->needsShape = false;
     }
+    if (!standalone && c->body->formation) TakeChain(c);  // only riders keep still without a sync
     if (c->onBodyObject && !standalone) {
         // A solid part on the body's own object sits at its scaled centre in the body's frame.
         const Vector3 offset = col->center() * scale;
@@ -91,6 +139,43 @@ void PhysicsWorld::AddColliderToWorld(ColliderProxy* c) {
     const int category = c->body ? kBodyTrigger : c->trigger ? kStaticTrigger : kStaticSolid;
     m_World->addCollisionObject(&o, category, MaskOf(category));
     c->objectInWorld = true;
+}
+
+void PhysicsWorld::SyncRider(BodyProxy* b, float dt) {
+    Rigidbody* rb = b->rb;
+    Transform* t = rb->transform();
+    if (rb->m_IsKinematic != b->kinematic || (b->inWorld && rb->gameObject()->layer() != b->layer))
+        b->needsRebuild = true;
+    FormationProxy* f = FormationOf(t->parent());
+    if (b->formation && b->formation != f) LeaveFormation(b);
+    if (f && b->formation == f && !b->needsRebuild && !b->partsMoved && !f->rescaled &&
+        t->localPosition() == b->localPosition && t->localRotation() == b->localRotation &&
+        t->localScale() == b->localScale) {
+        // Standing still in its formation: its pose is made when a pair or a query needs it.
+        if (!b->stale) {
+            b->stale = true;
+            b->body.setUserIndex3(CrowdBroadphase::kStalePose);
+        }
+        rb->m_Teleported = false;
+        rb->m_Force = Vector3(0.0f);
+        return;
+    }
+    if (b->stale) {
+        // Moving within its formation again: where it was at the last step, for its velocity.
+        b->body.setInterpolationWorldTransform(f->stepPose * b->relative);
+        b->stale = false;
+        b->body.setUserIndex3(0);
+    }
+    SyncBody(b, dt);
+    if (f && b->inWorld && b->kinematic) {
+        JoinFormation(b, f);
+        if (b->formation) {
+            b->relative = f->pose.inverse() * b->body.getWorldTransform();
+            b->localPosition = t->localPosition();
+            b->localRotation = t->localRotation();
+            b->localScale = t->localScale();
+        }
+    }
 }
 
 void PhysicsWorld::SyncBody(BodyProxy* b, float dt) {

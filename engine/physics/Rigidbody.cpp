@@ -1,6 +1,7 @@
 #include "engine/physics/Rigidbody.h"
 
 #include "engine/physics/BodyProxy.h"
+#include "engine/physics/FormationProxy.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/serialize/Reflect.h"
 
@@ -88,7 +89,10 @@ void Rigidbody::SetConstraints(RigidbodyConstraints constraints) {
 }
 
 Vector3 Rigidbody::velocity() const {
-    return m_Proxy ? FromBt(m_Proxy->body.getLinearVelocity()) : m_Velocity;
+    if (!m_Proxy) return m_Velocity;
+    // Standing still in a formation: moving with it.
+    if (m_Proxy->stale) return FromBt(m_Proxy->formation->VelocityOf(m_Proxy->relative));
+    return FromBt(m_Proxy->body.getLinearVelocity());
 }
 
 void Rigidbody::SetVelocity(const Vector3& velocity) {
@@ -100,7 +104,9 @@ void Rigidbody::SetVelocity(const Vector3& velocity) {
 }
 
 Vector3 Rigidbody::angularVelocity() const {
-    return m_Proxy ? FromBt(m_Proxy->body.getAngularVelocity()) : m_AngularVelocity;
+    if (!m_Proxy) return m_AngularVelocity;
+    if (m_Proxy->stale) return FromBt(m_Proxy->formation->angular);
+    return FromBt(m_Proxy->body.getAngularVelocity());
 }
 
 void Rigidbody::SetAngularVelocity(const Vector3& angularVelocity) {

@@ -86,6 +86,16 @@ bool TriggerDispatcher::TestOverlap(const btCollisionShape& a, const btTransform
     return true;
 }
 
+void TriggerDispatcher::RefreshingNearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                                               const btDispatcherInfo& info) {
+    auto& self = static_cast<TriggerDispatcher&>(dispatcher);
+    auto* o0 = static_cast<btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    auto* o1 = static_cast<btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    if (o0->getUserIndex3() == CrowdBroadphase::kStalePose) self.m_Refresh(self.m_RefreshContext, o0);
+    if (o1->getUserIndex3() == CrowdBroadphase::kStalePose) self.m_Refresh(self.m_RefreshContext, o1);
+    NearCallback(pair, dispatcher, info);
+}
+
 void TriggerDispatcher::NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
                                      const btDispatcherInfo& info) {
     const auto* o0 = static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);

@@ -5,12 +5,15 @@
 // boxes (as long as one of them is a sphere) is answered by an exact closed-form test, without Bullet's
 // general convex algorithm, contact manifold and contact points. Overlapping pairs are listed for the
 // step (`triggerOverlaps()`, cleared by the owner before each step); every other pair goes through
-// Bullet's usual narrowphase.
+// Bullet's usual narrowphase. Objects whose world transform was left out of date (CrowdBroadphase's
+// kStalePose) are brought up to date through the pose refresh callback before their pair is tested.
 //
 // The closed-form tests use Bullet's own shapes exactly: a sphere of its radius, a capsule as a segment
 // along its up axis with its radius, a box as its inner box (half extents less the margin) rounded by
 // the margin. Shapes are overlapping when the distance between them is at most zero, as the trigger
 // contacts read from Bullet's manifolds are.
+#include "engine/physics/CrowdBroadphase.h"
+
 #include <btBulletCollisionCommon.h>
 
 #include <utility>
@@ -28,6 +31,13 @@ public:
     }
     void ClearTriggerOverlaps() { m_Overlaps.clear(); }
 
+    // The callback that brings stale objects up to date before their pairs are tested.
+    void SetPoseRefresh(CrowdBroadphase::PoseRefresh refresh, void* context) {
+        m_Refresh = refresh;
+        m_RefreshContext = context;
+        setNearCallback(refresh ? &TriggerDispatcher::RefreshingNearCallback : &TriggerDispatcher::NearCallback);
+    }
+
     // Whether the quick path answers this pair of shapes; when it does, `overlapping` says whether they
     // overlap at the given poses.
     static bool TestOverlap(const btCollisionShape& a, const btTransform& poseA, const btCollisionShape& b,
@@ -36,8 +46,13 @@ public:
 private:
     static void NearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
                              const btDispatcherInfo& info);
+    // NearCallback after bringing stale objects up to date.
+    static void RefreshingNearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
+                                       const btDispatcherInfo& info);
 
     std::vector<std::pair<const btCollisionObject*, const btCollisionObject*>> m_Overlaps;
+    CrowdBroadphase::PoseRefresh m_Refresh = nullptr;
+    void* m_RefreshContext = nullptr;
 };
 
 }  // namespace eng

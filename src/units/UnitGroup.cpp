@@ -1,5 +1,6 @@
 #include "src/units/UnitGroup.h"
 
+#include "engine/physics/PhysicsWorld.h"
 #include "engine/serialize/FieldLimits.h"
 #include "engine/serialize/Reflect.h"
 #include "src/stage/LaneManager.h"
@@ -22,6 +23,8 @@ UnitGroup::~UnitGroup() = default;
 
 void UnitGroup::Init(StageManager* stage) {
     m_Stage = stage;
+    // The units ride on their parent: standing still in the formation costs the physics nothing.
+    if (eng::PhysicsWorld* physics = eng::PhysicsWorld::Current()) physics->AddFormation(m_Parent.get());
     const LaneManager* lanes = stage ? stage->GetLaneManager() : nullptr;
     if (!lanes) return;
 
