@@ -122,7 +122,7 @@ using Clock = std::chrono::steady_clock;
 constexpr int kEnemies = 30;
 constexpr int kFireballs = 100;
 // Enemy fireballs in flight at once on top of the top-up's: a generous bound of two per enemy (runs of
-// thousands of frames never needed more than six).
+// thousands of frames needed about five).
 constexpr int kFireballsThrownAtOnce = 2 * kEnemies;
 constexpr float kEnemySpacing = 2.0f;                  // along the road, between consecutive enemies
 constexpr float kEnemyBand = kEnemies * kEnemySpacing;  // the stretch of road the enemies keep to
@@ -292,7 +292,9 @@ public:
         const float reach = group->Alignment().Length() + 4.0f;
         TopUpFireballs(g.z, reach, count, count);
         engine->Step();
-        for (const eng::Ref<Fireball>& f : fireballs->FindPool(FireballGenerator::FireballType::Red)->List()) {
+        const ObjectPool<Fireball>* pool = fireballs->FindPool(FireballGenerator::FireballType::Red);
+        if (!pool) return;
+        for (const eng::Ref<Fireball>& f : pool->List()) {
             Fireball* fireball = f.get();
             if (fireball && fireball->gameObject()->activeSelf()) fireball->Destroy();
         }

@@ -7,8 +7,9 @@
 // Every sound started is recorded (plays()): clip, volume, real time, frame and source, so that tests and
 // the autoplay can see what was played with or without a device. Recording allocates nothing once the
 // game's clips and sources have each been heard once: the list has its full room from the first record,
-// and the names in a record are views into one copy per distinct name, kept as long as the module. Voices of the null backend last as long
-// as their clip (divided by the pitch), timed by real time since start, which time scale does not touch.
+// and the names in a record are views into one copy per distinct name, kept as long as the module.
+// Voices of the null backend last as long as their clip (divided by the pitch), timed by real time since
+// start, which time scale does not touch.
 //
 // Audio runs last in the frame (AudioStep): finished voices are dropped, playing ones re-mixed, and the
 // temporary objects of AudioSource::PlayClipAtPoint destroyed once silent.
@@ -47,7 +48,7 @@ public:
         double time = 0;   // real time since start
         int64_t frame = 0;
         std::string_view source;  // name of the source's object
-        int sourceId = 0;      // instance id of the AudioSource
+        int sourceId = 0;         // instance id of the AudioSource
         bool oneShot = false;  // PlayOneShot / PlayClipAtPoint rather than Play
         bool loop = false;
         bool positional = false;  // the source's spatial blend is above 0
