@@ -8,7 +8,10 @@
 // apart and a goal far away. Between frames, untimed, the benchmark keeps the picture steady: enemies
 // the group has passed are moved back in front of it, fireballs are topped up to 100 (thrown by no one:
 // they fly through the crowd, touching units, without killing any), and every 30 frames the group is
-// refilled to its size (enemy fireballs kill units), followed by one untimed frame.
+// refilled to its size (enemy fireballs kill units), followed by one untimed frame. Before the warm-up the
+// fireball pool is brought to the most fireballs the fight can have in flight at once (the enemies, which
+// throw the same red fireballs, add theirs to the top-up's; one untimed frame), so no fireball is made while
+// measuring.
 //
 //   BM_CrowdFrame          one whole engine frame (fixed steps, updates, animation, late steps, render on
 //                          the null device), allocations counted by the operator new below
@@ -121,6 +124,9 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kEnemies = 30;
 constexpr int kFireballs = 100;
+// Enemy fireballs in flight at once on top of the top-up's: a generous bound of two per enemy (runs of
+// thousands of frames needed about five).
+constexpr int kFireballsThrownAtOnce = 2 * kEnemies;
 constexpr float kEnemySpacing = 2.0f;                  // along the road, between consecutive enemies
 constexpr float kEnemyBand = kEnemies * kEnemySpacing;  // the stretch of road the enemies keep to
 constexpr int kRefillEvery = 30;                        // frames between refills of the group
@@ -235,6 +241,7 @@ public:
             return;
         }
         Refill();
+        PrewarmFireballs(kFireballs + kFireballsThrownAtOnce);
         for (int i = 0; i < kWarmUpFrames; ++i)
             Frame();
     }
@@ -267,7 +274,7 @@ public:
                 t->SetPosition(p);
             }
         }
-        TopUpFireballs(groupZ, reach, 8);
+        TopUpFireballs(groupZ, reach, kFireballs, 8);
         return ++m_Frame % kRefillEvery == 0 && Refill();
     }
 
@@ -285,11 +292,30 @@ public:
         return true;
     }
 
-    // Hands out fireballs from a point ahead of the group, flying back through it.
-    void TopUpFireballs(float groupZ, float reach, int atMost) {
+    // Brings the fireball pool to `count` instances: that many are thrown at once like the top-up's, flown
+    // for one frame (so each has started and been drawn once) and taken back. The top-up keeps kFireballs
+    // in flight and the enemies throw theirs on top, so the pool's largest need is only met now and then,
+    // each time by a new object made from the template: without this, the measured frames would still
+    // see the pool grow long after the warm-up.
+    void PrewarmFireballs(int count) {
+        const eng::Vector3 g = group->transform()->position();
+        const float reach = group->Alignment().Length() + 4.0f;
+        TopUpFireballs(g.z, reach, count, count);
+        engine->Step();
+        const ObjectPool<Fireball>* pool = fireballs->FindPool(FireballGenerator::FireballType::Red);
+        if (!pool) return;
+        for (const eng::Ref<Fireball>& f : pool->List()) {
+            Fireball* fireball = f.get();
+            if (fireball && fireball->gameObject()->activeSelf()) fireball->Destroy();
+        }
+    }
+
+    // Hands out fireballs (up to `target` in flight, at most `atMost` now) from a point ahead of the group,
+    // flying back through it.
+    void TopUpFireballs(float groupZ, float reach, int target, int atMost) {
         const eng::Vector3 g = group->transform()->position();
         std::uniform_real_distribution<float> across(-3.0f, 3.0f), ahead(0.0f, 6.0f);
-        for (int n = fireballs->ActiveFireballCount(); n < kFireballs && atMost-- > 0; ++n) {
+        for (int n = fireballs->ActiveFireballCount(); n < target && atMost-- > 0; ++n) {
             Fireball* fireball = nullptr;
             const eng::Vector3 start(g.x + across(m_Random), 0.4f, groupZ + reach + ahead(m_Random));
             if (!fireballs->TryGetFireball(FireballGenerator::FireballType::Red, nullptr, start, fireball)) return;

@@ -148,27 +148,35 @@ bool AudioSystem::Play(AudioSource& source, const std::shared_ptr<AudioClip>& cl
     m_Voices.push_back(std::move(v));
 
     if (m_Record) {
+        if (m_Plays.capacity() < MAX_PLAY_RECORDS) m_Plays.reserve(MAX_PLAY_RECORDS);  // once: no growth mid-game
         if (m_Plays.size() >= MAX_PLAY_RECORDS)
             m_Plays.erase(m_Plays.begin(),
                           m_Plays.begin() + static_cast<std::ptrdiff_t>(MAX_PLAY_RECORDS / 2));
         PlayRecord r;
-        r.clip = clip->path().empty() ? clip->name() : clip->path();
+        r.clip = KeepName(clip->path().empty() ? clip->name() : clip->path());
         r.volume = std::clamp(source.volume(), 0.0f, 1.0f) * std::max(volumeScale, 0.0f);
         r.gain = mix.gain;
         r.pitch = pitch;
         r.length = clip->length();
         r.time = now;
         r.frame = m_Engine.time().frameCount;
-        r.source = source.gameObject()->name();
+        r.source = KeepName(source.gameObject()->name());
         r.sourceId = source.GetInstanceID();
         r.oneShot = oneShot;
         r.loop = loop;
         r.positional = source.spatialBlend() > 0.0f;
         r.position = source.transform()->position();
-        if (source.outputAudioMixer()) r.mixerGroup = source.outputAudioMixerGroup();
+        if (source.outputAudioMixer()) r.mixerGroup = KeepName(source.outputAudioMixerGroup());
         m_Plays.push_back(std::move(r));
     }
     return true;
+}
+
+std::string_view AudioSystem::KeepName(std::string_view name) {
+    if (name.empty()) return {};
+    auto it = m_RecordNames.find(name);
+    if (it == m_RecordNames.end()) it = m_RecordNames.emplace(name).first;
+    return *it;
 }
 
 void AudioSystem::Stop(const AudioSource& source) {

@@ -5,8 +5,11 @@
 // be opened logs one warning and goes on with the null backend; audio never stops a run.
 //
 // Every sound started is recorded (plays()): clip, volume, real time, frame and source, so that tests and
-// the autoplay can see what was played with or without a device. Voices of the null backend last as long
-// as their clip (divided by the pitch), timed by real time since start, which time scale does not touch.
+// the autoplay can see what was played with or without a device. Recording allocates nothing once the
+// game's clips and sources have each been heard once: the list has its full room from the first record,
+// and the names in a record are views into one copy per distinct name, kept as long as the module.
+// Voices of the null backend last as long as their clip (divided by the pitch), timed by real time since
+// start, which time scale does not touch.
 //
 // Audio runs last in the frame (AudioStep): finished voices are dropped, playing ones re-mixed, and the
 // temporary objects of AudioSource::PlayClipAtPoint destroyed once silent.
@@ -18,6 +21,8 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace eng {
@@ -32,22 +37,23 @@ public:
     // Records kept in plays(); when full, the older half is dropped.
     static constexpr size_t MAX_PLAY_RECORDS = 4096;
 
-    // One sound started.
+    // One sound started. The names stay valid as long as the audio module, whatever becomes of the clip
+    // or the source.
     struct PlayRecord {
-        std::string clip;  // store path of the clip ("Sounds/Win"), or its name for clips made in code
+        std::string_view clip;  // store path of the clip ("Sounds/Win"), or its name for clips made in code
         float volume = 0;  // as asked: source volume × volume scale
         float gain = 0;    // as sent to the output: also mute, mixer group, master volume, distance
         float pitch = 1;
         float length = 0;  // clip length in seconds
         double time = 0;   // real time since start
         int64_t frame = 0;
-        std::string source;    // name of the source's object
-        int sourceId = 0;      // instance id of the AudioSource
+        std::string_view source;  // name of the source's object
+        int sourceId = 0;         // instance id of the AudioSource
         bool oneShot = false;  // PlayOneShot / PlayClipAtPoint rather than Play
         bool loop = false;
         bool positional = false;  // the source's spatial blend is above 0
         Vector3 position{0.0f};   // the source's world position when it started
-        std::string mixerGroup;   // output group name, empty when the source has no mixer
+        std::string_view mixerGroup;  // output group name, empty when the source has no mixer
     };
 
     explicit AudioSystem(Engine& engine);
@@ -118,11 +124,20 @@ private:
     Listener FindListener() const;
     AudioBackend::Mix MixFor(const AudioSource& source, float volumeScale, const Listener& listener) const;
     void StopAll();
+    // The kept copy of a name for the records (empty names stay empty views).
+    std::string_view KeepName(std::string_view name);
+
+    // Hashes std::string and std::string_view alike, so a kept name is found without making a string.
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+    };
 
     Engine& m_Engine;
     std::unique_ptr<AudioBackend> m_Backend;
     std::vector<Voice> m_Voices;
     std::vector<PlayRecord> m_Plays;
+    std::unordered_set<std::string, NameHash, std::equal_to<>> m_RecordNames;  // what the records view
     std::vector<Ref<GameObject>> m_Temporaries;
     float m_MasterVolume = 1.0f;
     bool m_Record = true;

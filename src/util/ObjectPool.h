@@ -9,7 +9,8 @@
 //   ...
 //   pool.Release(f);  f->gameObject()->SetActive(false);
 //
-// Free instances are reused lowest creation index first; a new one is made only when all are in use.
+// Free instances are reused lowest creation index first; a new one is made only when all are in use, and
+// only then do the pool's lists grow.
 // Instances are ordinary scene objects made at the scene root; only ClearInstances destroys them. The
 // lists hold weak references: an instance the engine destroyed reads as null, and is dropped from the
 // books at the next GetInstance.
@@ -134,6 +135,10 @@ private:
         if (!element) return nullptr;
         _dataList.push_back(Data{element, false});
         _list.emplace_back(element);
+        // The in-use and free lists get room for every instance now, while making one allocates anyway,
+        // so handing instances out and taking them back never has to grow them later.
+        _activeList.reserve(_dataList.capacity());
+        _inactiveList.reserve(_dataList.capacity());
         return &_dataList.back();
     }
 

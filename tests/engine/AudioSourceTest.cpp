@@ -320,6 +320,33 @@ INSTANTIATE_TEST_SUITE_P(
                     DistanceCase{"NoListener", {10, 0, 0}, 1.0f, 1.0f, 500.0f, false, 1.0f}),
     [](const testing::TestParamInfo<DistanceCase>& i) { return std::string(i.param.name); });
 
+// A record tells the names as they were when the sound started, short or long, even once the clip, the
+// source's object and its name are gone and many other names have been recorded since.
+TEST_F(AudioSourceTest, RecordsKeepTheNamesTheyStartedWith) {
+    struct Names {
+        std::string clip, source;
+    };
+    const Names firsts[] = {{"Hi", "Spk"}, {"Sounds/A clip with a name beyond the short form", "A speaker whose name is long"}};
+    for (const Names& n : firsts) {
+        audio().ClearPlays();
+        auto clip = eng::AudioClip::CreateSilent(n.clip, 0.1f);
+        eng::AudioSource* source = NewSource(n.source.c_str());
+        source->PlayOneShot(clip);
+        source->gameObject()->SetName("Renamed after the sound started");
+        eng::Object::Destroy(source->gameObject());
+        clip.reset();
+        Frames(2);
+        auto other = eng::AudioClip::CreateSilent("Other", 0.1f);
+        for (int i = 0; i < 200; ++i) NewSource(("Speaker number " + std::to_string(i)).c_str())->PlayOneShot(other);
+
+        ASSERT_EQ(audio().plays().size(), 201u) << n.clip;
+        EXPECT_EQ(audio().plays()[0].clip, n.clip);
+        EXPECT_EQ(audio().plays()[0].source, n.source);
+        EXPECT_EQ(audio().plays()[0].mixerGroup, "");
+        EXPECT_EQ(audio().plays()[200].source, "Speaker number 199");
+    }
+}
+
 TEST_F(AudioSourceTest, ThePlayLogKeepsTheNewestRecords) {
     auto blip = eng::AudioClip::CreateSilent("Blip", 0.0f);
     eng::AudioSource* source = NewSource();
