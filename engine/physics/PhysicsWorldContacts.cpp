@@ -222,8 +222,11 @@ void SendToSide(uint32_t kind, ColliderProxy* self, uint32_t selfSerial, const C
     if (self->serial != selfSerial || other->serial != otherSerial) return;
     GameObject* go = self->collider->gameObject();
     GameObject* bodyObject = self->body ? self->body->rb->gameObject() : nullptr;
-    if (!SendToObject(go, self->ownListeners, kind, self, selfSerial, other, otherSerial, fn)) return;
-    if (bodyObject && bodyObject != go)
+    // Objects where nobody listens are passed over here, without a call.
+    if ((go->componentCallbacks() & kind) &&
+        !SendToObject(go, self->ownListeners, kind, self, selfSerial, other, otherSerial, fn))
+        return;
+    if (bodyObject && bodyObject != go && (bodyObject->componentCallbacks() & kind))
         SendToObject(bodyObject, self->bodyListeners, kind, self, selfSerial, other, otherSerial, fn);
 }
 
