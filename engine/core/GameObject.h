@@ -41,6 +41,9 @@ class GameObject final : public Object {
     const std::vector<Component*>& components() const { return m_ComponentList; }
     // The engine steps and messages some component of this object handles (Component::Callback bits).
     uint32_t componentCallbacks() const { return m_ComponentCallbacks; }
+    // Changes to a value never used before whenever a component is added to or removed from this
+    // object (lists derived from the components can be kept while it holds).
+    uint64_t componentStamp() const { return m_ComponentStamp; }
 
     template <class T>
     T* GetComponent() const {
@@ -108,6 +111,7 @@ private:
     std::vector<std::unique_ptr<Component>> m_Components;  // owned, in creation order
     std::vector<Component*> m_ComponentList;               // same order, for iteration
     uint32_t m_ComponentCallbacks = 0;                     // union of the components' callbacks
+    uint64_t m_ComponentStamp = 0;                         // see componentStamp()
     Scene* m_Scene = nullptr;  // the scene of a root object; children follow their root
     size_t m_WorldIndex = 0;   // place in the world's object list
     bool m_ActiveSelf = true;

@@ -13,6 +13,13 @@
 
 namespace eng {
 
+namespace {
+// Component stamps count across every world of the process, so an object made where a destroyed one
+// lived never repeats the old one's stamp.
+uint64_t g_LastComponentStamp = 0;
+uint64_t NextComponentStamp() { return ++g_LastComponentStamp; }
+}  // namespace
+
 World* World::s_Current = nullptr;
 
 World::World()
@@ -102,6 +109,7 @@ Component* World::AttachComponent(GameObject* go, std::unique_ptr<Component> c, 
     go->m_Components.push_back(std::move(c));
     go->m_ComponentList.push_back(comp);
     go->m_ComponentCallbacks |= callbacks;
+    go->m_ComponentStamp = NextComponentStamp();
     auto add = [&](List l) {
         const size_t slot = m_Lists[l].size();
         comp->m_Slot[l] = static_cast<int32_t>(slot);
@@ -381,6 +389,7 @@ void World::DestroyComponentNow(Component* c, bool) {
     RemoveFromLists(c);
     auto& list = go->m_ComponentList;
     list.erase(std::find(list.begin(), list.end(), c));
+    go->m_ComponentStamp = NextComponentStamp();
     go->m_ComponentCallbacks = 0;
     for (const Component* other : list)
         go->m_ComponentCallbacks |= other->m_Callbacks;

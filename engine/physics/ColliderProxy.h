@@ -3,6 +3,7 @@
 // engine/physics). Pooled by PhysicsWorld; `serial` changes whenever the collider leaves the world, so
 // contact pairs that still point at a reused record are recognised as ended.
 #include "engine/physics/Collider.h"
+#include "engine/physics/ContactListeners.h"
 
 #include <btBulletCollisionCommon.h>
 
@@ -53,6 +54,10 @@ struct ColliderProxy {
     static constexpr int kMaxLinks = 4;
     Link chain[kMaxLinks];
     int chainLength = 0;  // 0: none taken
+
+    // Message takers on the collider's object and on its body's object (contact dispatch).
+    ContactListeners ownListeners;
+    ContactListeners bodyListeners;
 };
 
 }  // namespace eng

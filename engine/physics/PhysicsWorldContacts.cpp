@@ -173,18 +173,40 @@ uint32_t CallbackOf(Message msg, bool trigger) {
                                   : Component::kCollisionExit;
 }
 
-// Sends one message to every component of one object that listens to its kind (`kind`: a Component
-// callback bit), while the pair stays in the world.
+// Sends one message to the components of one object from list place `from` on, reading the list
+// afresh at each step (handlers may add or remove components), while the pair stays in the world.
 template <class Fn>
-bool SendToObject(GameObject* go, uint32_t kind, const ColliderProxy* self, uint32_t selfSerial,
-                  const ColliderProxy* other, uint32_t otherSerial, Fn&& fn) {
-    if (!(go->componentCallbacks() & kind)) return true;  // nobody here listens
-    for (size_t i = 0;; ++i) {
+bool WalkObject(GameObject* go, size_t from, uint32_t kind, const ColliderProxy* self, uint32_t selfSerial,
+                const ColliderProxy* other, uint32_t otherSerial, Fn&& fn) {
+    for (size_t i = from;; ++i) {
         if (self->serial != selfSerial || other->serial != otherSerial) return false;
         const std::vector<Component*>& list = go->components();
         if (i >= list.size()) return true;
         if (list[i]->callbacks() & kind) fn(list[i]);
     }
+}
+
+// Sends one message to every component of one object that listens to its kind (`kind`: a Component
+// callback bit), while the pair stays in the world; false once the pair has left it. The remembered
+// listeners stand for the object's list while its components are unchanged; once a handler changes
+// them, the rest of the list is walked as it now stands.
+template <class Fn>
+bool SendToObject(GameObject* go, ContactListeners& listeners, uint32_t kind, const ColliderProxy* self,
+                  uint32_t selfSerial, const ColliderProxy* other, uint32_t otherSerial, Fn&& fn) {
+    if (!(go->componentCallbacks() & kind)) return true;  // nobody here listens
+    if (self->serial != selfSerial || other->serial != otherSerial) return false;
+    listeners.Refresh(go);
+    if (!listeners.complete) return WalkObject(go, 0, kind, self, selfSerial, other, otherSerial, fn);
+    const uint64_t stamp = listeners.stamp;
+    for (int k = 0; k < listeners.count; ++k) {
+        const ContactListeners::Entry e = listeners.entries[k];
+        if (!(e.callbacks & kind)) continue;
+        fn(e.component);
+        if (self->serial != selfSerial || other->serial != otherSerial) return false;
+        if (go->componentStamp() != stamp)
+            return WalkObject(go, e.index + 1, kind, self, selfSerial, other, otherSerial, fn);
+    }
+    return true;
 }
 
 // Whether a component of the collider's object, or of its body's object, handles that message.
@@ -195,13 +217,17 @@ bool SideListens(uint32_t kind, const ColliderProxy* self) {
 
 // Sends to the collider's object and, when the collider sits below its body, to the body's object.
 template <class Fn>
-void SendToSide(uint32_t kind, const ColliderProxy* self, uint32_t selfSerial, const ColliderProxy* other,
+void SendToSide(uint32_t kind, ColliderProxy* self, uint32_t selfSerial, const ColliderProxy* other,
                 uint32_t otherSerial, Fn&& fn) {
     if (self->serial != selfSerial || other->serial != otherSerial) return;
     GameObject* go = self->collider->gameObject();
     GameObject* bodyObject = self->body ? self->body->rb->gameObject() : nullptr;
-    if (!SendToObject(go, kind, self, selfSerial, other, otherSerial, fn)) return;
-    if (bodyObject && bodyObject != go) SendToObject(bodyObject, kind, self, selfSerial, other, otherSerial, fn);
+    // Objects where nobody listens are passed over here, without a call.
+    if ((go->componentCallbacks() & kind) &&
+        !SendToObject(go, self->ownListeners, kind, self, selfSerial, other, otherSerial, fn))
+        return;
+    if (bodyObject && bodyObject != go && (bodyObject->componentCallbacks() & kind))
+        SendToObject(bodyObject, self->bodyListeners, kind, self, selfSerial, other, otherSerial, fn);
 }
 
 }  // namespace
@@ -248,7 +274,7 @@ void PhysicsWorld::Dispatch() {
         const uint32_t kind = CallbackOf(msg, p.trigger);
         if (p.trigger) {
             for (int side = 0; side < 2; ++side) {
-                const ColliderProxy* self = side == 0 ? p.a : p.b;
+                ColliderProxy* self = side == 0 ? p.a : p.b;
                 const ColliderProxy* other = side == 0 ? p.b : p.a;
                 Collider* otherCollider = other->collider;
                 SendToSide(kind, self, side == 0 ? p.serialA : p.serialB, other,
@@ -265,7 +291,7 @@ void PhysicsWorld::Dispatch() {
         }
         for (int side = 0; side < 2; ++side) {
             if (!p.Valid()) return;
-            const ColliderProxy* self = side == 0 ? p.a : p.b;
+            ColliderProxy* self = side == 0 ? p.a : p.b;
             const ColliderProxy* other = side == 0 ? p.b : p.a;
             if (!SideListens(kind, self)) continue;  // no one to build the collision for
             Collision col;

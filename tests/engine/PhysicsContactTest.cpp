@@ -474,3 +474,91 @@ TEST_F(PhysicsContactTest, EachMessageReachesTheComponentsThatHandleItAsTheyCome
 }
 
 }  // namespace
+
+namespace {
+
+// Writes its label to a shared log on every trigger stay; `onStay` runs once, at the first one.
+class StayLabel : public eng::Component {
+    MR_TYPE(StayLabel, eng::Component)
+    void OnTriggerStay(eng::Collider*) override {
+        log->push_back(label);
+        if (auto fn = std::exchange(onStay, nullptr)) fn();
+    }
+    std::string label;
+    Log* log = nullptr;
+    std::function<void()> onStay;
+};
+MR_DEFINE_TYPE(StayLabel)
+
+// What the first listener's handler does to the zone's components at its first stay.
+enum class Change { None, AddListener, DestroyLaterListener, DestroyItself, DestroyLaterAtFrameEnd };
+
+struct ListenerChangeCase {
+    const char* name;
+    int listeners;      // labelled a, b, c, ... in component order
+    int actor;          // the listener whose handler makes the change
+    Change change;
+    Log firstStep;      // stays heard at the first step
+    Log secondStep;     // and at the next
+};
+
+class PhysicsListenerChanges : public PhysicsContactTest, public testing::WithParamInterface<ListenerChangeCase> {};
+
+// A handler that changes its object's components mid-message: every listener as the object's component
+// list stands when its turn comes hears the message, and later steps follow the changed list.
+TEST_P(PhysicsListenerChanges, ListenersFollowTheComponentListAsHandlersChangeIt) {
+    const ListenerChangeCase& tc = GetParam();
+    Log log;
+    GameObject* zone = GameObject::Create("Zone");
+    auto* sphere = zone->AddComponent<eng::SphereCollider>();
+    sphere->SetRadius(1.0f);
+    sphere->SetIsTrigger(true);
+    std::vector<StayLabel*> labels;
+    auto addLabel = [&](std::string label) {
+        auto* l = zone->AddComponent<StayLabel>();
+        l->label = std::move(label);
+        l->log = &log;
+        return l;
+    };
+    zone->AddComponent<EnterProbe>();  // listens to entries only: never in the stay log
+    for (int i = 0; i < tc.listeners; ++i)
+        labels.push_back(addLabel(std::string(1, static_cast<char>('a' + i))));
+    labels[static_cast<size_t>(tc.actor)]->onStay = [&, actor = static_cast<size_t>(tc.actor)] {
+        switch (tc.change) {
+            case Change::None: break;
+            case Change::AddListener: addLabel("new"); break;
+            case Change::DestroyLaterListener: eng::Object::DestroyImmediate(labels[actor + 1]); break;
+            case Change::DestroyItself: eng::Object::DestroyImmediate(labels[actor]); break;
+            case Change::DestroyLaterAtFrameEnd: eng::Object::Destroy(labels[actor + 1]); break;
+        }
+    };
+    GameObject* mover = Ball("Mover", Vector3(0, 0, 0), 0.5f, false);
+    Body(mover, true);
+    Step();
+    EXPECT_EQ(log, tc.firstStep);
+    log.clear();
+    Step();
+    EXPECT_EQ(log, tc.secondStep);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Physics, PhysicsListenerChanges,
+    testing::Values(
+        ListenerChangeCase{"Unchanged", 3, 0, Change::None, {"a", "b", "c"}, {"a", "b", "c"}},
+        ListenerChangeCase{"ManyListenersKeepTheirOrder", 9, 0, Change::None,
+                           {"a", "b", "c", "d", "e", "f", "g", "h", "i"},
+                           {"a", "b", "c", "d", "e", "f", "g", "h", "i"}},
+        ListenerChangeCase{"AnAddedListenerHearsTheSameMessage", 3, 0, Change::AddListener,
+                           {"a", "b", "c", "new"}, {"a", "b", "c", "new"}},
+        ListenerChangeCase{"AnAddedListenerAmongMany", 8, 6, Change::AddListener,
+                           {"a", "b", "c", "d", "e", "f", "g", "h", "new"},
+                           {"a", "b", "c", "d", "e", "f", "g", "h", "new"}},
+        ListenerChangeCase{"ALaterListenerDestroyedAtOnceHearsNothing", 3, 0, Change::DestroyLaterListener,
+                           {"a", "c"}, {"a", "c"}},
+        // The list closes up behind a listener that destroys itself: its neighbour waits a step.
+        ListenerChangeCase{"AListenerDestroyingItself", 3, 0, Change::DestroyItself, {"a", "c"}, {"b", "c"}},
+        ListenerChangeCase{"AListenerDestroyedAtTheFrameEnd", 3, 0, Change::DestroyLaterAtFrameEnd,
+                           {"a", "b", "c"}, {"a", "c"}}),
+    [](const testing::TestParamInfo<ListenerChangeCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
