@@ -37,6 +37,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/Screenshot.h"
 #include "engine/render/Shader.h"
 #include "engine/resources/Resources.h"
 #include "engine/ui/UISystem.h"
@@ -419,6 +420,18 @@ void DumpBatchesIfAsked(const eng::RenderSystem& render) {
                      b.mesh ? b.mesh->name().c_str() : "-", b.instanceCount, b.indexCount);
 }
 
+// MR_BENCH_SCREENSHOT=FILE.png saves the last frame drawn (the crowd as the player would see it); the
+// unit count goes into the name before its extension (crowd.png: crowd-1000.png).
+void SaveScreenshotIfAsked(benchmark::State& state) {
+    const char* file = std::getenv("MR_BENCH_SCREENSHOT");
+    if (!file || !*file) return;
+    std::filesystem::path path(file);
+    path.replace_filename(path.stem().string() + "-" + std::to_string(state.range(0)) + path.extension().string());
+    std::string error;
+    if (!eng::Screenshot::Capture(path.string(), error))
+        std::fprintf(stderr, "screenshot %s: %s\n", path.string().c_str(), error.c_str());
+}
+
 // The measured frame (a function of its own: callgrind --toggle-collect='*MeasuredFrame*').
 [[gnu::noipa]] void MeasuredFrame(eng::Engine& engine) {  // noipa: never folded with a look-alike
     engine.Step();
@@ -528,6 +541,7 @@ void BM_CrowdRenderGl(benchmark::State& state) {
     samples.Report(state);
     Steady(state, units, fireballs, static_cast<double>(scene->stage->CreateEnemyList().size()), frames);
     DumpBatchesIfAsked(*scene->render);
+    SaveScreenshotIfAsked(state);
     const eng::FrameStats& stats = scene->render->stats();
     state.counters["drawCalls"] = stats.drawCalls;
     state.counters["triangles"] = stats.triangles;
