@@ -5,7 +5,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <vector>
+
 namespace mr_bench {
+// The fastest and the slowest repetition, as extra aggregates (ComputeStatistics("min", mr_bench::Min)).
+inline double Min(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+inline double Max(const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); }
+
 inline int RunBenchmarks(int argc, char** argv) {
     eng::RelaunchWithHugePages(argv);
     ::benchmark::Initialize(&argc, argv);

@@ -611,13 +611,10 @@ void BM_StartupToTitle(benchmark::State& state) {
     state.counters["frames"] = static_cast<double>(frames);
 }
 
-double Min(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
-double Max(const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); }
-
 void Frames(benchmark::internal::Benchmark* b) {
     b->Arg(100)->Arg(300)->Arg(1000)->Arg(3000)->UseManualTime()->Unit(benchmark::kMicrosecond)
         ->Iterations(kFramesPerRepetition)->Repetitions(5)
-        ->ComputeStatistics("min", Min)->ComputeStatistics("max", Max)->ReportAggregatesOnly(true);
+        ->ComputeStatistics("min", mr_bench::Min)->ComputeStatistics("max", mr_bench::Max)->ReportAggregatesOnly(true);
 }
 
 BENCHMARK(BM_CrowdFrame)->Apply(Frames);
@@ -625,7 +622,7 @@ BENCHMARK(BM_CrowdPhysicsOnly)->Apply(Frames);
 BENCHMARK(BM_CrowdRenderGl)->Apply(Frames);
 BENCHMARK(BM_CrowdWindow)->Apply(Frames);
 BENCHMARK(BM_StartupToTitle)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)
-    ->ComputeStatistics("min", Min)->ComputeStatistics("max", Max)->ReportAggregatesOnly(true);
+    ->ComputeStatistics("min", mr_bench::Min)->ComputeStatistics("max", mr_bench::Max)->ReportAggregatesOnly(true);
 
 }  // namespace
 

@@ -50,8 +50,7 @@ BENCHMARK(BM_PeerScene)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(kTimedSteps)
     ->Repetitions(5)
-    ->ComputeStatistics("min",
-                        [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
+    ->ComputeStatistics("min", mr_bench::Min)
     ->ReportAggregatesOnly(true);
 
 }  // namespace

@@ -152,8 +152,7 @@ BENCHMARK(BM_PhysicsStep)
     ->Unit(benchmark::kMicrosecond)
     ->Iterations(3000)
     ->Repetitions(5)
-    ->ComputeStatistics("min",
-                        [](const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); })
+    ->ComputeStatistics("min", mr_bench::Min)
     ->ReportAggregatesOnly(true);
 
 }  // namespace

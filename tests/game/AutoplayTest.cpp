@@ -54,15 +54,8 @@ Row Goal(bool boss) {
     return MakeRow(Kind::Goal, 20, 0.5f, boss ? 1.0f : 0.0f);
 }
 
-class AutoplayPolicyTest : public test::EngineTest {
+class AutoplayPolicyTest : public test::CourseTest {
 protected:
-    void SetUp() override {
-        Boot(test::CourseStageConfig());
-        Frames(1);  // the level table loads
-        stage = eng::FindObjectOfType<StageManager>();
-        group = eng::FindObjectOfType<PlayerGroup>();
-        ASSERT_TRUE(stage && group);
-    }
 
     // Builds the course, puts the group (five eggs at x 0) into the given monster type and experience, and
     // starts the stage.
@@ -86,8 +79,6 @@ protected:
         return i < list.size() ? list[i].get() : nullptr;
     }
 
-    StageManager* stage = nullptr;
-    PlayerGroup* group = nullptr;
 };
 
 struct SteerCase {

@@ -27,15 +27,8 @@ namespace {
 
 using Kind = GameDefine::ObjectType;
 
-class GateTest : public test::EngineTest {
+class GateTest : public test::CourseTest {
 protected:
-    void SetUp() override {
-        Boot(test::CourseStageConfig());
-        Frames(1);  // the level table loads
-        stage = eng::FindObjectOfType<StageManager>();
-        group = eng::FindObjectOfType<PlayerGroup>();
-        ASSERT_TRUE(stage && group);
-    }
     // Builds one gate row of `kind` with choice `choice` at timing 2 and starts the stage.
     template <class T>
     T* BuildGate(Kind kind, int choice) {
@@ -61,8 +54,6 @@ protected:
     }
     static std::shared_ptr<eng::Texture> PaintOf(const Player* player) { return test::PaintOf(player); }
 
-    StageManager* stage = nullptr;
-    PlayerGroup* group = nullptr;
 };
 
 class MonsterGateTest : public GateTest, public testing::WithParamInterface<int> {};

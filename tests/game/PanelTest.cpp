@@ -88,14 +88,11 @@ TEST(NumberPanelLabelTest, TheOperatorABlankAndTheOperandInFixedPoint) {
 // ---------------------------------------------------------------------------------------------------
 // Panels on the course
 
-class PanelTest : public test::EngineTest {
+class PanelTest : public test::CourseTest {
 protected:
     void SetUp() override {
-        Boot(test::CourseStageConfig());
-        Frames(1);  // the level table loads
-        stage = eng::FindObjectOfType<StageManager>();
-        group = eng::FindObjectOfType<PlayerGroup>();
-        ASSERT_TRUE(stage && group);
+        CourseTest::SetUp();
+        if (HasFatalFailure()) return;
         group->OnDeathEvent.Add([this] { ++deaths; });
     }
 
@@ -143,8 +140,6 @@ protected:
         return panel->transform()->Find(path)->GetComponent<eng::TextMesh>()->text();
     }
 
-    StageManager* stage = nullptr;
-    PlayerGroup* group = nullptr;
     int deaths = 0;
 };
 

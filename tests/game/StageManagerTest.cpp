@@ -59,15 +59,13 @@ std::vector<Row> LoadRows(const std::string& name) {
     return eng::JsonUtility::FromJson<StageDataTable::Table>(text.str()).Elements;
 }
 
-class StageManagerTest : public test::EngineTest {
+class StageManagerTest : public test::CourseTest {
 protected:
     void SetUp() override {
-        Boot(test::CourseStageConfig());
-        Frames(1);  // the level table loads
-        stage = eng::FindObjectOfType<StageManager>();
-        group = eng::FindObjectOfType<PlayerGroup>();
+        CourseTest::SetUp();
+        if (HasFatalFailure()) return;
         goal = eng::FindObjectOfType<Goal>();
-        ASSERT_TRUE(stage && group && goal);
+        ASSERT_TRUE(goal);
         ASSERT_TRUE(group->Param());
         speed = group->Param()->m_ForwardMoveSpeed;
         ASSERT_GT(speed, 0.0f);
@@ -92,8 +90,6 @@ protected:
         return nullptr;
     }
 
-    StageManager* stage = nullptr;
-    PlayerGroup* group = nullptr;
     Goal* goal = nullptr;
     float speed = 0.0f;
 };
