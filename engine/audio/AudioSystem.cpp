@@ -187,6 +187,14 @@ void AudioSystem::Stop(const AudioSource& source) {
     }
 }
 
+size_t AudioSystem::voiceCount() const {
+    const double now = Now();
+    size_t n = 0;
+    for (const Voice& v : m_Voices)
+        if (Alive(v, now)) ++n;
+    return n;
+}
+
 bool AudioSystem::IsPlaying(const AudioSource& source) const {
     double now = Now();
     for (const Voice& v : m_Voices)

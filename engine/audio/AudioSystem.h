@@ -77,8 +77,9 @@ public:
     void ClearPlays() { m_Plays.clear(); }
     bool recordsPlays() const { return m_Record; }
     void SetRecordPlays(bool record) { m_Record = record; }
-    // Voices playing now.
-    size_t voiceCount() const { return m_Voices.size(); }
+    // Voices playing now (as isPlaying sees them: a voice the device has just finished no longer
+    // counts, even before the next audio step lets it go).
+    size_t voiceCount() const;
     // Temporary PlayClipAtPoint objects alive now.
     size_t temporaryCount() const { return m_Temporaries.size(); }
 
