@@ -2,6 +2,7 @@
 
 #include <BulletCollision/BroadphaseCollision/btOverlappingPairCache.h>
 #include <BulletCollision/CollisionDispatch/btCollisionObject.h>
+#include <BulletCollision/CollisionShapes/btSphereShape.h>
 
 #include <cstdint>
 #include <new>
@@ -82,6 +83,20 @@ struct LeafVisitor : btDbvt::ICollide {
 constexpr btScalar kLeafMargin = 0.05f;
 // How far a proxy's box in a space's coordinates may move before it is tested against the space again.
 constexpr btScalar kReachMargin = 0.15f;
+// A leaf whose box is farther than a spherical area's radius and this from its centre cannot touch it.
+// Leaf boxes hold their shapes with Bullet's contact threshold (2 cm) and the leaf margin to spare, so
+// this only has to cover the rounding of the change of frame.
+constexpr btScalar kAreaSlack = 0.01f;
+
+btScalar SquaredDistance(const btVector3& p, const btDbvtVolume& box) {
+    btScalar d2 = 0;
+    for (int i = 0; i < 3; ++i) {
+        const btScalar below = box.Mins()[i] - p[i], above = p[i] - box.Maxs()[i];
+        const btScalar out = below > 0 ? below : above > 0 ? above : btScalar(0);
+        d2 += out * out;
+    }
+    return d2;
+}
 
 }  // namespace
 
@@ -163,7 +178,6 @@ void CrowdBroadphase::Refresh(btBroadphaseProxy* proxy) const {
 
 namespace {
 
-// Adds a pair between one proxy and every leaf of a space's tree it meets.
 // Adds a pair between one proxy and every leaf of a space's tree it meets (known pairs stay as they are).
 struct SpacePairs : btDbvt::ICollide {
     btOverlappingPairCache* cache = nullptr;
@@ -235,8 +249,9 @@ void CrowdBroadphase::ReleaseReach(const btBroadphaseProxy* proxy) {
 }
 
 void CrowdBroadphase::CollideSpaces() {
-    // For every proxy of the base's trees near a space: its box in the space's coordinates, grown,
-    // against the space's tree, unless it is still inside the one it was tested with.
+    // For every proxy of the base's trees near a space: an area is tested against the space's leaves
+    // now; any other proxy has its box in the space's coordinates, grown, tested against the space's
+    // tree, unless it is still inside the one it was tested with.
     struct Neighbours : btDbvt::ICollide {
         CrowdBroadphase* self = nullptr;
         Space* space = nullptr;
@@ -246,6 +261,11 @@ void CrowdBroadphase::CollideSpaces() {
         void Process(const btDbvtNode* leaf) override {
             auto* other = static_cast<btDbvtProxy*>(leaf->data);
             if (!(other->m_collisionFilterMask & self->m_CrowdGroup)) return;  // never pairs with the crowd
+            if (self->m_AreaTest && self->m_AreaTest->IsArea(other)) {
+                if (self->m_ReachCount) self->ReleaseReach(other);  // its pairs are looked for every step
+                self->TestArea(*space, other);
+                return;
+            }
             const btDbvtVolume local = Carry(space->inverse, leaf->volume);
             Reach* reach = self->ReachOf(other, true);
             if (!all && reach->space == id && reach->box.Contain(local)) return;
@@ -273,6 +293,55 @@ void CrowdBroadphase::CollideSpaces() {
     }
 }
 
+void CrowdBroadphase::TestArea(Space& space, btDbvtProxy* area) {
+    struct Leaves : btDbvt::ICollide {
+        CrowdBroadphase* self = nullptr;
+        btDbvtProxy* area = nullptr;
+        bool sphere = false;
+        btVector3 centre{0, 0, 0};  // of a spherical area, in the space's coordinates
+        btScalar reach2 = 0;
+        void Process(const btDbvtNode* leaf) override {
+            auto* rider = static_cast<btDbvtProxy*>(leaf->data);
+            if (sphere && SquaredDistance(centre, leaf->volume) > reach2) return;
+            if (!self->m_AreaTest->Answers(area, rider)) {
+                self->m_paircache->addOverlappingPair(area, rider);  // the usual narrowphase decides
+                return;
+            }
+            if (!self->m_paircache->needsBroadphaseCollision(area, rider)) return;
+            self->m_AreaTest->Test(area, rider);
+        }
+    };
+    Leaves leaves;
+    leaves.self = this;
+    leaves.area = area;
+    btDbvtVolume box = Carry(space.inverse, area->leaf->volume);
+    const auto* object = static_cast<const btCollisionObject*>(area->m_clientObject);
+    const btCollisionShape* shape = object ? object->getCollisionShape() : nullptr;
+    if (shape && shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
+        // Only leaves that reach into the ball can touch it (whoever decides): the box about the ball
+        // in the space's coordinates is tighter than its leaf's box turned into them.
+        const btScalar radius = static_cast<const btSphereShape*>(shape)->getRadius() + kAreaSlack;
+        leaves.sphere = true;
+        leaves.centre = space.inverse(object->getWorldTransform().getOrigin());
+        leaves.reach2 = radius * radius;
+        const btVector3 half(radius, radius, radius);
+        box = btDbvtVolume::FromMM(leaves.centre - half, leaves.centre + half);
+    }
+    space.tree.collideTVNoStackAlloc(space.tree.m_root, box, m_InnerStack, leaves);
+}
+
+bool CrowdBroadphase::EndsSpacePair(const CrowdProxy* rider, const btDbvtProxy* other) {
+    const Space* space = SpaceById(rider->space);
+    if (m_AreaTest && m_AreaTest->IsArea(other)) {
+        // An area's pair lasts only while the area test leaves it to the narrowphase (and they meet).
+        return m_AreaTest->Answers(other, rider) ||
+               !Intersect(rider->node->volume, Carry(space->inverse, other->leaf->volume));
+    }
+    const Reach* reach = ReachOf(other, false);
+    if (reach && reach->space == rider->space) return !Intersect(rider->node->volume, reach->box);
+    return !Intersect(rider->node->volume, Carry(space->inverse, other->leaf->volume));
+}
+
 void CrowdBroadphase::CleanSpacePairs(btDispatcher* dispatcher) {
     bool any = false;
     for (const std::unique_ptr<Space>& space : m_Spaces)
@@ -286,12 +355,7 @@ void CrowdBroadphase::CleanSpacePairs(btDispatcher* dispatcher) {
         if (inSpace0 == inSpace1) continue;  // the base's, or never made
         const CrowdProxy* rider = static_cast<const CrowdProxy*>(inSpace0 ? p0 : p1);
         btDbvtProxy* other = inSpace0 ? p1 : p0;
-        const Reach* reach = ReachOf(other, false);
-        if (reach && reach->space == rider->space) {
-            if (Intersect(rider->node->volume, reach->box)) continue;
-        } else if (Intersect(rider->node->volume, Carry(SpaceById(rider->space)->inverse, other->leaf->volume))) {
-            continue;
-        }
+        if (!EndsSpacePair(rider, other)) continue;
         m_paircache->removeOverlappingPair(p0, p1, dispatcher);
         --i;  // the last pair took this place
     }

@@ -16,6 +16,12 @@
 // Objects in a space may skip updating their world transform while they keep still in it: such an
 // object carries kStalePose in its user index 3, and the pose refresh callback is called before a query
 // reports it.
+//
+// Trigger areas (an enemy's search sphere, a fireball) may touch dozens of units at once. With an area
+// test set (SetAreaTest), an area near a space is tested against the space's tree directly every step,
+// in the space's coordinates: its overlaps with the leaves the test answers are reported at once, with
+// no broadphase pair, no pair clean-up and no narrowphase dispatch per unit. Leaves the test cannot
+// answer (shapes without a quick test) are paired with the area as before.
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 
 #include <memory>
@@ -35,8 +41,24 @@ public:
     // Brings a stale object's world transform up to date (and clears its kStalePose).
     using PoseRefresh = void (*)(void* context, btCollisionObject* object);
 
+    // Answers the overlaps of an area (a proxy of the base's trees) with the leaves of a space, each
+    // step, in place of broadphase pairs between them.
+    class AreaTest {
+    public:
+        virtual ~AreaTest() = default;
+        // Whether `proxy` is an area: its pairs with the leaves this test answers are never made.
+        virtual bool IsArea(const btBroadphaseProxy* proxy) const = 0;
+        // Whether the test answers the pair of this area and this space leaf.
+        virtual bool Answers(const btBroadphaseProxy* area, const btBroadphaseProxy* leaf) const = 0;
+        // Tests an answered pair that passed the pair filter; records it when the two overlap.
+        virtual void Test(btBroadphaseProxy* area, btBroadphaseProxy* leaf) = 0;
+    };
+
     explicit CrowdBroadphase(int crowdGroup);
     ~CrowdBroadphase() override;
+
+    // The test that answers areas near spaces directly (null: every pair goes through the pair cache).
+    void SetAreaTest(AreaTest* test) { m_AreaTest = test; }
 
     // The callback that brings stale objects up to date before queries report them.
     void SetPoseRefresh(PoseRefresh refresh, void* context) {
@@ -86,8 +108,12 @@ private:
     void CollideWith(btDbvt& tree, btDbvtProxy* proxy);
     // Pairs between the spaces' leaves and the other proxies near them.
     void CollideSpaces();
-    // Ends the pairs of space proxies whose boxes no longer overlap.
+    // Tests an area against the leaves of one space (in the space's coordinates).
+    void TestArea(Space& space, btDbvtProxy* area);
+    // Ends the pairs of space proxies whose boxes no longer overlap, and those an area test answers.
     void CleanSpacePairs(btDispatcher* dispatcher);
+    // Whether the pair of a space proxy and another proxy is to end now.
+    bool EndsSpacePair(const CrowdProxy* rider, const btDbvtProxy* other);
     // Brings the object of a proxy up to date when its pose is stale.
     void Refresh(btBroadphaseProxy* proxy) const;
     Space* SpaceById(int space) const;
@@ -106,6 +132,7 @@ private:
     btDbvtNode m_Everywhere;  // the base's stand-in leaf of every space proxy: overlaps everything
     PoseRefresh m_Refresh = nullptr;
     void* m_RefreshContext = nullptr;
+    AreaTest* m_AreaTest = nullptr;
 };
 
 }  // namespace eng

@@ -20,6 +20,7 @@ PhysicsWorld::PhysicsWorld(Engine& engine) : m_Engine(engine) {
     m_Config = std::make_unique<btDefaultCollisionConfiguration>(info);
     m_Dispatcher = std::make_unique<TriggerDispatcher>(m_Config.get());
     m_Broadphase = std::make_unique<CrowdBroadphase>(kKinematicBody);
+    m_Broadphase->SetAreaTest(m_Dispatcher.get());  // triggers near formations: tested directly
     m_Solver = std::make_unique<btSequentialImpulseConstraintSolver>();
     m_World = std::make_unique<CrowdDynamicsWorld>(m_Dispatcher.get(), m_Broadphase.get(), m_Solver.get(),
                                                    m_Config.get());

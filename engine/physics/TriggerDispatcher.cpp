@@ -61,10 +61,49 @@ bool CoreDistance2(const btCollisionShape& s, const btTransform& pose, const btV
     }
 }
 
+// Whether the shape has a quick test (its core distance).
+bool QuickShape(const btCollisionShape& s) {
+    const int type = s.getShapeType();
+    return (type == SPHERE_SHAPE_PROXYTYPE || type == CAPSULE_SHAPE_PROXYTYPE || type == BOX_SHAPE_PROXYTYPE) &&
+           UnitScale(s);
+}
+
+const btCollisionObject* ObjectOf(const btBroadphaseProxy* proxy) {
+    return static_cast<const btCollisionObject*>(proxy->m_clientObject);
+}
+
 }  // namespace
 
 TriggerDispatcher::TriggerDispatcher(btCollisionConfiguration* config) : btCollisionDispatcher(config) {
     setNearCallback(&TriggerDispatcher::NearCallback);
+}
+
+bool TriggerDispatcher::IsArea(const btBroadphaseProxy* proxy) const {
+    const btCollisionObject* o = ObjectOf(proxy);
+    return o && !o->hasContactResponse() && QuickShape(*o->getCollisionShape());
+}
+
+bool TriggerDispatcher::Answers(const btBroadphaseProxy* area, const btBroadphaseProxy* leaf) const {
+    // Both shapes quick and one a sphere: TestOverlap answers them in either order.
+    const btCollisionShape& a = *ObjectOf(area)->getCollisionShape();
+    const btCollisionShape& b = *ObjectOf(leaf)->getCollisionShape();
+    return QuickShape(a) && QuickShape(b) &&
+           (a.getShapeType() == SPHERE_SHAPE_PROXYTYPE || b.getShapeType() == SPHERE_SHAPE_PROXYTYPE);
+}
+
+void TriggerDispatcher::Test(btBroadphaseProxy* area, btBroadphaseProxy* leaf) {
+    auto* o0 = static_cast<btCollisionObject*>(area->m_clientObject);
+    auto* o1 = static_cast<btCollisionObject*>(leaf->m_clientObject);
+    if (!needsCollision(o0, o1)) return;
+    if (m_Refresh) {
+        if (o0->getUserIndex3() == CrowdBroadphase::kStalePose) m_Refresh(m_RefreshContext, o0);
+        if (o1->getUserIndex3() == CrowdBroadphase::kStalePose) m_Refresh(m_RefreshContext, o1);
+    }
+    bool overlapping = false;
+    if (TestOverlap(*o0->getCollisionShape(), o0->getWorldTransform(), *o1->getCollisionShape(),
+                    o1->getWorldTransform(), overlapping) &&
+        overlapping)
+        m_Overlaps.emplace_back(o0, o1);
 }
 
 bool TriggerDispatcher::TestOverlap(const btCollisionShape& a, const btTransform& poseA,

@@ -8,6 +8,10 @@
 // Bullet's usual narrowphase. Objects whose world transform was left out of date (CrowdBroadphase's
 // kStalePose) are brought up to date through the pose refresh callback before their pair is tested.
 //
+// It is also the broadphase's area test: a trigger near a formation's leaves is tested against them
+// directly (CrowdBroadphase::AreaTest) with the same filter, activity rule and closed-form test as its
+// pairs would get, and its overlaps join the same list.
+//
 // The closed-form tests use Bullet's own shapes exactly: a sphere of its radius, a capsule as a segment
 // along its up axis with its radius, a box as its inner box (half extents less the margin) rounded by
 // the margin. Shapes are overlapping when the distance between them is at most zero, as the trigger
@@ -21,9 +25,17 @@
 
 namespace eng {
 
-class TriggerDispatcher : public btCollisionDispatcher {
+class TriggerDispatcher : public btCollisionDispatcher, public CrowdBroadphase::AreaTest {
 public:
     explicit TriggerDispatcher(btCollisionConfiguration* config);
+
+    // ---- CrowdBroadphase::AreaTest ----
+    // A trigger whose shape has a quick test.
+    bool IsArea(const btBroadphaseProxy* proxy) const override;
+    // The quick test answers the pair (one of the two a sphere).
+    bool Answers(const btBroadphaseProxy* area, const btBroadphaseProxy* leaf) const override;
+    // As the pair's narrowphase would: both objects up to date, then the quick test.
+    void Test(btBroadphaseProxy* area, btBroadphaseProxy* leaf) override;
 
     // The pairs answered by the quick path that overlapped since the last clear.
     const std::vector<std::pair<const btCollisionObject*, const btCollisionObject*>>& triggerOverlaps() const {

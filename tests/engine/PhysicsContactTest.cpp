@@ -287,6 +287,49 @@ TEST_F(PhysicsContactTest, PairsAreDispatchedInColliderCreationOrder) {
                                            "TriggerStay:Second", "TriggerEnter:Third", "TriggerStay:Third"}));
 }
 
+// Many pairs at once, placed in an order unlike their creation order, and some of them changing from
+// one step to the next: every step reports them by creation order.
+class PhysicsManyPairs : public PhysicsContactTest, public testing::WithParamInterface<int> {};
+
+TEST_P(PhysicsManyPairs, AreDispatchedInColliderCreationOrderEveryStep) {
+    const int n = GetParam();
+    std::vector<GameObject*> panels;
+    for (int i = 0; i < n; ++i) {
+        const int place = (i * 37) % n;  // n is prime to 37: every place once, out of order
+        panels.push_back(Box("P" + std::to_string(i), {2.0f * static_cast<float>(place), 0, 0}, {1, 1, 1}, true));
+    }
+    GameObject* unit = GameObject::Create("Unit");
+    auto* cap = unit->AddComponent<eng::CapsuleCollider>();
+    cap->SetDirection(eng::CapsuleCollider::Direction::X);
+    cap->SetRadius(0.4f);
+    cap->SetHeight(4.0f * static_cast<float>(n));
+    unit->AddComponent<ContactProbe>();
+    Body(unit, true);
+    auto expected = [&](int step) {
+        Log log;
+        for (int i = 0; i < n; ++i) {
+            const bool away = step == 1 && i % 5 == 2;  // moved off in the second step
+            if (away) continue;
+            if (step == 0 || (step == 2 && i % 5 == 2)) log.push_back("TriggerEnter:P" + std::to_string(i));
+            log.push_back("TriggerStay:P" + std::to_string(i));
+        }
+        if (step == 1)
+            for (int i = 2; i < n; i += 5)
+                log.push_back("TriggerExit:P" + std::to_string(i));
+        return log;
+    };
+    for (int step = 0; step < 3; ++step) {
+        for (int i = 2; i < n; i += 5) {
+            eng::Transform* t = panels[static_cast<size_t>(i)]->transform();
+            t->SetPosition(t->position() + Vector3(0, step == 1 ? 10.0f : step == 2 ? -10.0f : 0.0f, 0));
+        }
+        Step();
+        EXPECT_EQ(Probe(unit)->TakeLog(), expected(step)) << "step " << step;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, PhysicsManyPairs, testing::Values(3, 70, 301));
+
 TEST_F(PhysicsContactTest, StaysComeBeforeExitsWithinAStep) {
     GameObject* panel = Box("Panel", {0, 0, 0}, {2, 2, 2}, true);
     GameObject* leaving = Ball("Leaving", {0, 0, 0}, 0.5f, false);

@@ -3,6 +3,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/World.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/physics/RaycastHit.h"
@@ -82,13 +83,31 @@ protected:
         return rb;
     }
 
-    // Runs the scene: a formation of kColumns × kRows units (kinematic bodies with a solid ball on a
-    // child object) runs through a gate, past a watcher's wide trigger, against an oncoming ball, with
-    // a ray and a sphere query every step. Returns everything observed.
+    // A solid part of a unit on a child object: a ball, or an upright capsule.
+    static void Part(GameObject* unit, Vector3 at, bool capsule) {
+        GameObject* model = GameObject::Create("Model");
+        model->transform()->SetParent(unit->transform(), false);
+        model->transform()->SetLocalPosition(at);
+        if (capsule) {
+            auto* c = model->AddComponent<eng::CapsuleCollider>();
+            c->SetRadius(0.3f);
+            c->SetHeight(1.0f);
+        } else {
+            model->AddComponent<eng::SphereCollider>()->SetRadius(0.3f);
+        }
+    }
+
+    // Runs the scene: a formation of kColumns × kRows units (kinematic bodies with a solid ball or
+    // capsule on a child object, one with two balls) runs through a gate, past a watcher's wide
+    // trigger, past a trigger on a layer that ignores the units, against an oncoming ball, with a ray
+    // and a sphere query every step; the first unit senses its neighbours with a trigger of its own.
+    // Returns everything observed.
     Log Run(Motion motion, bool asFormation) {
         m_Log.clear();
         m_Step = 0;
         eng::PhysicsWorld* physics = eng::PhysicsWorld::Current();
+        constexpr int kGhostLayer = 5;
+        physics->SetLayersCollide(kGhostLayer, 0, false);
         GameObject* formation = GameObject::Create("Formation");
         if (asFormation) physics->AddFormation(formation->transform());
         std::vector<GameObject*> units;
@@ -98,12 +117,14 @@ protected:
             unit->transform()->SetLocalPosition(
                 {0.9f * static_cast<float>(i % kColumns) - 1.35f, 0.0f, 0.9f * static_cast<float>(i / kColumns)});
             Kinematic(unit);
-            GameObject* model = GameObject::Create("Model");
-            model->transform()->SetParent(unit->transform(), false);
-            model->transform()->SetLocalPosition({0.0f, 0.3f, 0.0f});
-            model->AddComponent<eng::SphereCollider>()->SetRadius(0.3f);
+            Part(unit, {0.0f, 0.3f, 0.0f}, i % 4 == 1);
+            if (i == 6) Part(unit, {0.0f, 0.9f, 0.0f}, false);  // two parts: a compound shape
             units.push_back(unit);
         }
+        // Its own parts never report to it; its neighbours' do.
+        GameObject* sense = GameObject::Create("Sense");
+        sense->transform()->SetParent(units[0]->transform(), false);
+        Trigger(sense, 1.0f);
         GameObject* gate = Probed("Gate");
         gate->transform()->SetPosition({0.0f, 0.5f, 8.0f});
         auto* box = gate->AddComponent<eng::BoxCollider>();
@@ -113,6 +134,10 @@ protected:
         watcher->transform()->SetPosition({4.0f, 0.0f, 14.0f});
         Kinematic(watcher);
         Trigger(watcher, 3.0f);
+        GameObject* ghost = Probed("Ghost");
+        ghost->SetLayer(kGhostLayer);
+        ghost->transform()->SetPosition({-0.5f, 0.3f, 11.0f});
+        Trigger(ghost, 1.5f);
         GameObject* ball = Probed("Ball");
         ball->transform()->SetPosition({0.45f, 0.3f, 20.0f});
         Kinematic(ball);
@@ -173,6 +198,7 @@ protected:
         GameObject::Destroy(formation);
         GameObject::Destroy(gate);
         GameObject::Destroy(watcher);
+        GameObject::Destroy(ghost);
         GameObject::Destroy(ball);
         engine->Step(dt);
         return m_Log;
@@ -198,6 +224,8 @@ TEST_P(PhysicsFormationTest, ReportsWhatTheSameSceneReportsWithoutTheFormation) 
     EXPECT_TRUE(seen(" Enter:Model"));
     EXPECT_TRUE(seen(" Exit:Model"));
     EXPECT_TRUE(seen(" ray U"));
+    EXPECT_TRUE(seen("U0 Enter:Model"));  // its trigger meets its neighbours
+    EXPECT_FALSE(seen("Ghost "));
     EXPECT_EQ(riding, plain);
     for (size_t i = 0; i < std::min(riding.size(), plain.size()); ++i)
         if (riding[i] != plain[i]) {
