@@ -297,6 +297,7 @@ void CrowdBroadphase::TestArea(Space& space, btDbvtProxy* area) {
     struct Leaves : btDbvt::ICollide {
         CrowdBroadphase* self = nullptr;
         btDbvtProxy* area = nullptr;
+        btOverlapFilterCallback* filter = nullptr;
         bool sphere = false;
         btVector3 centre{0, 0, 0};  // of a spherical area, in the space's coordinates
         btScalar reach2 = 0;
@@ -307,13 +308,18 @@ void CrowdBroadphase::TestArea(Space& space, btDbvtProxy* area) {
                 self->m_paircache->addOverlappingPair(area, rider);  // the usual narrowphase decides
                 return;
             }
-            if (!self->m_paircache->needsBroadphaseCollision(area, rider)) return;
+            // The pair cache's filter, as a pair would meet it.
+            if (filter ? !filter->needBroadphaseCollision(area, rider)
+                       : !(area->m_collisionFilterGroup & rider->m_collisionFilterMask) ||
+                             !(rider->m_collisionFilterGroup & area->m_collisionFilterMask))
+                return;
             self->m_AreaTest->Test(area, rider);
         }
     };
     Leaves leaves;
     leaves.self = this;
     leaves.area = area;
+    leaves.filter = m_paircache->getOverlapFilterCallback();
     btDbvtVolume box = Carry(space.inverse, area->leaf->volume);
     const auto* object = static_cast<const btCollisionObject*>(area->m_clientObject);
     const btCollisionShape* shape = object ? object->getCollisionShape() : nullptr;
