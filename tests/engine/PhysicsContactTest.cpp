@@ -294,17 +294,20 @@ class PhysicsManyPairs : public PhysicsContactTest, public testing::WithParamInt
 TEST_P(PhysicsManyPairs, AreDispatchedInColliderCreationOrderEveryStep) {
     const int n = GetParam();
     std::vector<GameObject*> panels;
+    GameObject* unit = nullptr;
     for (int i = 0; i < n; ++i) {
+        if (i == n / 2) {  // created among the panels: it comes first in some pairs, second in others
+            unit = GameObject::Create("Unit");
+            auto* cap = unit->AddComponent<eng::CapsuleCollider>();
+            cap->SetDirection(eng::CapsuleCollider::Direction::X);
+            cap->SetRadius(0.4f);
+            cap->SetHeight(4.0f * static_cast<float>(n));
+            unit->AddComponent<ContactProbe>();
+            Body(unit, true);
+        }
         const int place = (i * 37) % n;  // n is prime to 37: every place once, out of order
         panels.push_back(Box("P" + std::to_string(i), {2.0f * static_cast<float>(place), 0, 0}, {1, 1, 1}, true));
     }
-    GameObject* unit = GameObject::Create("Unit");
-    auto* cap = unit->AddComponent<eng::CapsuleCollider>();
-    cap->SetDirection(eng::CapsuleCollider::Direction::X);
-    cap->SetRadius(0.4f);
-    cap->SetHeight(4.0f * static_cast<float>(n));
-    unit->AddComponent<ContactProbe>();
-    Body(unit, true);
     auto expected = [&](int step) {
         Log log;
         for (int i = 0; i < n; ++i) {
