@@ -304,16 +304,13 @@ void CrowdBroadphase::TestArea(Space& space, btDbvtProxy* area) {
         void Process(const btDbvtNode* leaf) override {
             auto* rider = static_cast<btDbvtProxy*>(leaf->data);
             if (sphere && SquaredDistance(centre, leaf->volume) > reach2) return;
-            if (!self->m_AreaTest->Answers(area, rider)) {
-                self->m_paircache->addOverlappingPair(area, rider);  // the usual narrowphase decides
-                return;
-            }
             // The pair cache's filter, as a pair would meet it.
             if (filter ? !filter->needBroadphaseCollision(area, rider)
                        : !(area->m_collisionFilterGroup & rider->m_collisionFilterMask) ||
                              !(rider->m_collisionFilterGroup & area->m_collisionFilterMask))
                 return;
-            self->m_AreaTest->Test(area, rider);
+            if (!self->m_AreaTest->Test(area, rider))
+                self->m_paircache->addOverlappingPair(area, rider);  // the usual narrowphase decides
         }
     };
     Leaves leaves;

@@ -50,8 +50,9 @@ public:
         virtual bool IsArea(const btBroadphaseProxy* proxy) const = 0;
         // Whether the test answers the pair of this area and this space leaf.
         virtual bool Answers(const btBroadphaseProxy* area, const btBroadphaseProxy* leaf) const = 0;
-        // Tests an answered pair that passed the pair filter; records it when the two overlap.
-        virtual void Test(btBroadphaseProxy* area, btBroadphaseProxy* leaf) = 0;
+        // Tests a pair that passed the pair filter and records it when the two overlap; false when the
+        // test does not answer it (it then needs a broadphase pair).
+        virtual bool Test(btBroadphaseProxy* area, btBroadphaseProxy* leaf) = 0;
     };
 
     explicit CrowdBroadphase(int crowdGroup);

@@ -91,19 +91,20 @@ bool TriggerDispatcher::Answers(const btBroadphaseProxy* area, const btBroadphas
            (a.getShapeType() == SPHERE_SHAPE_PROXYTYPE || b.getShapeType() == SPHERE_SHAPE_PROXYTYPE);
 }
 
-void TriggerDispatcher::Test(btBroadphaseProxy* area, btBroadphaseProxy* leaf) {
+bool TriggerDispatcher::Test(btBroadphaseProxy* area, btBroadphaseProxy* leaf) {
     auto* o0 = static_cast<btCollisionObject*>(area->m_clientObject);
     auto* o1 = static_cast<btCollisionObject*>(leaf->m_clientObject);
-    if (!needsCollision(o0, o1)) return;
+    if (!needsCollision(o0, o1)) return true;  // no narrowphase would look at them either
     if (m_Refresh) {
         if (o0->getUserIndex3() == CrowdBroadphase::kStalePose) m_Refresh(m_RefreshContext, o0);
         if (o1->getUserIndex3() == CrowdBroadphase::kStalePose) m_Refresh(m_RefreshContext, o1);
     }
     bool overlapping = false;
-    if (TestOverlap(*o0->getCollisionShape(), o0->getWorldTransform(), *o1->getCollisionShape(),
-                    o1->getWorldTransform(), overlapping) &&
-        overlapping)
-        m_Overlaps.emplace_back(o0, o1);
+    if (!TestOverlap(*o0->getCollisionShape(), o0->getWorldTransform(), *o1->getCollisionShape(),
+                     o1->getWorldTransform(), overlapping))
+        return false;
+    if (overlapping) m_Overlaps.emplace_back(o0, o1);
+    return true;
 }
 
 bool TriggerDispatcher::TestOverlap(const btCollisionShape& a, const btTransform& poseA,

@@ -34,8 +34,8 @@ public:
     bool IsArea(const btBroadphaseProxy* proxy) const override;
     // The quick test answers the pair (one of the two a sphere).
     bool Answers(const btBroadphaseProxy* area, const btBroadphaseProxy* leaf) const override;
-    // As the pair's narrowphase would: both objects up to date, then the quick test.
-    void Test(btBroadphaseProxy* area, btBroadphaseProxy* leaf) override;
+    // As the pair's narrowphase would: the activity rule, both objects up to date, the quick test.
+    bool Test(btBroadphaseProxy* area, btBroadphaseProxy* leaf) override;
 
     // The pairs answered by the quick path that overlapped since the last clear.
     const std::vector<std::pair<const btCollisionObject*, const btCollisionObject*>>& triggerOverlaps() const {
