@@ -11,6 +11,9 @@
 
 #include <algorithm>
 #include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace eng {
 
@@ -148,7 +151,7 @@ void ParticleSystem::OnDisable() {
     // A switched-off system starts afresh when it comes back.
     m_Emitting = false;
     m_Running = false;
-    m_Particles.clear();
+    ClearParticles();
 }
 
 template <class F>
@@ -172,19 +175,80 @@ void ParticleSystem::Play(bool withChildren) {
         p.m_Delay = std::max(p.m_Main.startDelay, 0.0f);
         p.m_EmitAccumulator = 0;
         p.m_BurstCycles.assign(p.m_Emission.bursts.size(), 0);
-        p.m_Particles.reserve(static_cast<size_t>(std::max(p.m_Main.maxParticles, 0)));
+        p.m_Particles.Reserve(static_cast<size_t>(std::max(p.m_Main.maxParticles, 0)));
     });
 }
 
 void ParticleSystem::Stop(bool withChildren, StopBehavior behavior) {
     ForSelfAndChildren(withChildren, [behavior](ParticleSystem& p) {
         p.m_Emitting = false;
-        if (behavior == StopBehavior::StopEmittingAndClear) p.m_Particles.clear();
+        if (behavior == StopBehavior::StopEmittingAndClear) p.ClearParticles();
     });
 }
 
 void ParticleSystem::Clear(bool withChildren) {
-    ForSelfAndChildren(withChildren, [](ParticleSystem& p) { p.m_Particles.clear(); });
+    ForSelfAndChildren(withChildren, [](ParticleSystem& p) { p.ClearParticles(); });
+}
+
+void ParticleSystem::ClearParticles() {
+    m_Particles.Clear();
+    m_Turning = false;
+}
+
+// ---- Particle arrays ----
+
+void ParticleSystem::Particles::Clear() {
+    positions.clear();
+    velocities.clear();
+    colors.clear();
+    sizes.clear();
+    rotations.clear();
+    angularVelocities.clear();
+    lifetimes.clear();
+    ages.clear();
+}
+
+void ParticleSystem::Particles::Reserve(size_t n) {
+    positions.reserve(n);
+    velocities.reserve(n);
+    colors.reserve(n);
+    sizes.reserve(n);
+    rotations.reserve(n);
+    angularVelocities.reserve(n);
+    lifetimes.reserve(n);
+    ages.reserve(n);
+}
+
+size_t ParticleSystem::Particles::Add() {
+    positions.emplace_back(0.0f);
+    velocities.emplace_back(0.0f);
+    colors.emplace_back();
+    sizes.push_back(1.0f);
+    rotations.push_back(0.0f);
+    angularVelocities.push_back(0.0f);
+    lifetimes.push_back(1.0f);
+    ages.push_back(0.0f);
+    return ages.size() - 1;
+}
+
+void ParticleSystem::Particles::Remove(size_t i) {
+    const size_t last = ages.size() - 1;
+    positions[i] = positions[last];
+    velocities[i] = velocities[last];
+    colors[i] = colors[last];
+    sizes[i] = sizes[last];
+    rotations[i] = rotations[last];
+    angularVelocities[i] = angularVelocities[last];
+    lifetimes[i] = lifetimes[last];
+    ages[i] = ages[last];
+    positions.pop_back();
+    velocities.pop_back();
+    colors.pop_back();
+    sizes.pop_back();
+    rotations.pop_back();
+    angularVelocities.pop_back();
+    lifetimes.pop_back();
+    ages.pop_back();
 }
 
 bool ParticleSystem::IsAlive(bool withChildren) const {
@@ -199,8 +263,9 @@ bool ParticleSystem::IsAlive(bool withChildren) const {
 
 void ParticleSystem::Emit(int count) {
     if (count > 0) m_Running = true;
+    EmitSpace space;
     for (int i = 0; i < count; ++i)
-        EmitOne();
+        EmitOne(space);
 }
 
 // ---- Simulation ----
@@ -219,8 +284,8 @@ float ParticleSystem::ScaleFactor() const {
     return (std::fabs(s.x) + std::fabs(s.y) + std::fabs(s.z)) / 3.0f;
 }
 
-void ParticleSystem::EmitOne() {
-    if (static_cast<int>(m_Particles.size()) >= m_Main.maxParticles) return;
+void ParticleSystem::EmitOne(EmitSpace& space) {
+    if (static_cast<int>(m_Particles.count()) >= m_Main.maxParticles) return;
     Vector3 pos(0.0f), dir(0, 0, 1);
     if (m_Shape.enabled) {
         float r = std::max(m_Shape.radius, 0.0f);
@@ -271,28 +336,35 @@ void ParticleSystem::EmitOne() {
         }
         pos += m_Shape.position;
     }
-    Particle& p = m_Particles.emplace_back();
+    Particles& ps = m_Particles;
+    const size_t i = ps.Add();
     float speed = m_Main.startSpeed.Evaluate(Rand());
     if (m_Main.simulationSpace == SimulationSpace::World) {
-        const Matrix4x4& m = transform()->localToWorldMatrix();
-        p.position = Vector3(m * Vector4(pos, 1.0f));
-        p.velocity = Vec::Normalized(Vector3(m * Vector4(dir, 0.0f))) * speed * ScaleFactor();
+        if (!space.toWorld) {
+            space.toWorld = &transform()->localToWorldMatrix();
+            space.scale = ScaleFactor();
+        }
+        const Matrix4x4& m = *space.toWorld;
+        ps.positions[i] = Vector3(m * Vector4(pos, 1.0f));
+        ps.velocities[i] = Vec::Normalized(Vector3(m * Vector4(dir, 0.0f))) * speed * space.scale;
     } else {
-        p.position = pos;
-        p.velocity = dir * speed;
+        ps.positions[i] = pos;
+        ps.velocities[i] = dir * speed;
     }
-    p.lifetime = std::max(m_Main.startLifetime.Evaluate(Rand()), 1e-3f);
-    p.age = 0;
-    p.size = m_Main.startSize.Evaluate(Rand());
-    p.rotation = m_Main.startRotation.Evaluate(Rand());
-    p.color = m_Main.startColor.Evaluate(Rand());
-    p.angularVelocity =
+    ps.lifetimes[i] = std::max(m_Main.startLifetime.Evaluate(Rand()), 1e-3f);
+    ps.sizes[i] = m_Main.startSize.Evaluate(Rand());
+    ps.rotations[i] = m_Main.startRotation.Evaluate(Rand());
+    ps.colors[i] = m_Main.startColor.Evaluate(Rand());
+    const float spin =
         m_RotationOverLifetime.enabled ? m_RotationOverLifetime.angularVelocity.Evaluate(Rand()) : 0.0f;
+    ps.angularVelocities[i] = spin;
+    if (spin != 0.0f) m_Turning = true;
 }
 
 void ParticleSystem::Simulate(float dt) {
     if (!m_Running) return;
     dt *= std::max(m_Main.simulationSpeed, 0.0f);
+    EmitSpace space;
     if (m_Emitting && dt > 0) {
         float step = dt;
         if (m_Delay > 0) {
@@ -309,7 +381,7 @@ void ParticleSystem::Simulate(float dt) {
                 int n = static_cast<int>(m_EmitAccumulator);
                 m_EmitAccumulator -= static_cast<float>(n);
                 for (int i = 0; i < n; ++i)
-                    EmitOne();
+                    EmitOne(space);
                 m_BurstCycles.resize(m_Emission.bursts.size(), 0);
                 for (size_t i = 0; i < m_Emission.bursts.size(); ++i) {
                     const Burst& burst = m_Emission.bursts[i];
@@ -324,7 +396,7 @@ void ParticleSystem::Simulate(float dt) {
                         if (Rand() <= burst.probability) {
                             int count = static_cast<int>(std::lround(burst.count.Evaluate(Rand())));
                             for (int k = 0; k < count; ++k)
-                                EmitOne();
+                                EmitOne(space);
                         }
                     }
                 }
@@ -343,38 +415,68 @@ void ParticleSystem::Simulate(float dt) {
         }
     }
 
-    // Age, move and retire particles.
-    Vector3 gravity(0.0f, -9.81f * m_Main.gravityModifier, 0.0f);
-    if (m_Main.simulationSpace == SimulationSpace::Local && m_Main.gravityModifier != 0.0f)
-        gravity = Vector3(glm::inverse(transform()->localToWorldMatrix()) * Vector4(gravity, 0.0f));
-    // ... and the bounds of those left, for culling, in the same pass.
-    const bool local = m_Main.simulationSpace == SimulationSpace::Local;
-    const Matrix4x4& m = transform()->localToWorldMatrix();
-    Vector3 lo(Mathf::MaxValue), hi(-Mathf::MaxValue);
-    float maxSize = 0;
-    for (size_t i = 0; i < m_Particles.size();) {
-        Particle& p = m_Particles[i];
-        p.age += dt;
-        if (p.age >= p.lifetime) {
-            p = m_Particles.back();
-            m_Particles.pop_back();
+    Particles& ps = m_Particles;
+    if (!ps.empty()) Advance(dt);
+    if (ps.empty()) m_Turning = false;
+    if (!m_Emitting && ps.empty()) Finish();
+}
+
+void ParticleSystem::Advance(float dt) {
+    Particles& ps = m_Particles;
+    // Age every particle, then retire the dead: each one's place goes to the last particle.
+    size_t n = ps.count();
+    float* ages = ps.ages.data();
+    for (size_t i = 0; i < n; ++i)
+        ages[i] += dt;
+    for (size_t i = 0; i < n;) {
+        if (ps.ages[i] >= ps.lifetimes[i]) {
+            ps.Remove(i);
+            --n;
             continue;
         }
-        p.velocity += gravity * dt;
-        p.position += p.velocity * dt;
-        p.rotation += p.angularVelocity * dt;
-        const Vector3 w = local ? Vector3(m * Vector4(p.position, 1.0f)) : p.position;
-        lo = glm::min(lo, w);
-        hi = glm::max(hi, w);
-        maxSize = std::max(maxSize, std::fabs(p.size));
         ++i;
     }
-    if (!m_Particles.empty()) {
-        float pad = maxSize * ScaleFactor() * 2.0f;
-        m_Bounds = Bounds((lo + hi) * 0.5f, hi - lo + Vector3(pad));
+    if (n == 0) return;
+
+    // Move the rest. Gravity points down the world; a local system feels it in its own axes.
+    Vector3* pos = ps.positions.data();
+    Vector3* vel = ps.velocities.data();
+    if (m_Main.gravityModifier != 0.0f) {
+        Vector3 gravity(0.0f, -9.81f * m_Main.gravityModifier, 0.0f);
+        if (m_Main.simulationSpace == SimulationSpace::Local)
+            gravity = Vector3(glm::inverse(transform()->localToWorldMatrix()) * Vector4(gravity, 0.0f));
+        const Vector3 pull = gravity * dt;
+        for (size_t i = 0; i < n; ++i)
+            vel[i] += pull;
+    }
+    for (size_t i = 0; i < n; ++i)
+        pos[i] += vel[i] * dt;
+    if (m_Turning) {
+        float* rot = ps.rotations.data();
+        const float* spin = ps.angularVelocities.data();
+        for (size_t i = 0; i < n; ++i)
+            rot[i] += spin[i] * dt;
     }
 
-    if (!m_Emitting && m_Particles.empty()) Finish();
+    // The bounds of the living particles, for culling: a box around them in the simulation space,
+    // carried into the world when the system is local, widened by the largest quad.
+    Vector3 lo = pos[0], hi = pos[0];
+    float maxSize = 0.0f;
+    const float* sizes = ps.sizes.data();
+    for (size_t i = 0; i < n; ++i) {
+        lo = glm::min(lo, pos[i]);
+        hi = glm::max(hi, pos[i]);
+        maxSize = std::max(maxSize, std::fabs(sizes[i]));
+    }
+    Vector3 center = (lo + hi) * 0.5f, extents = (hi - lo) * 0.5f;
+    if (m_Main.simulationSpace == SimulationSpace::Local) {
+        const Matrix4x4& m = transform()->localToWorldMatrix();
+        const Vector3 c0(m[0]), c1(m[1]), c2(m[2]);
+        center = (c0 * center.x + c1 * center.y) + (c2 * center.z + Vector3(m[3]));
+        extents = glm::abs(c0) * extents.x + glm::abs(c1) * extents.y + glm::abs(c2) * extents.z;
+    }
+    const float pad = maxSize * ScaleFactor() * 2.0f;
+    m_Bounds = Bounds(center, extents * 2.0f + Vector3(pad));
 }
 
 void ParticleSystem::Finish() {
@@ -399,48 +501,86 @@ Bounds ParticleSystem::bounds() const {
     return m_Bounds;
 }
 
+namespace {
+
+// The colour a x b x c as bytes, each channel clamped to 0..1 and rounded as Color32(Color) rounds
+// (to the nearest byte, halves to even).
+inline Color32 PackProduct(const Color& a, const Color& b, const Color& c) {
+#if defined(__SSE2__)
+    __m128 x = _mm_mul_ps(_mm_mul_ps(_mm_loadu_ps(&a.r), _mm_loadu_ps(&b.r)), _mm_loadu_ps(&c.r));
+    x = _mm_min_ps(_mm_max_ps(x, _mm_setzero_ps()), _mm_set1_ps(1.0f));
+    __m128i bytes = _mm_cvtps_epi32(_mm_mul_ps(x, _mm_set1_ps(255.0f)));  // nearest, halves to even
+    bytes = _mm_packs_epi32(bytes, bytes);
+    bytes = _mm_packus_epi16(bytes, bytes);
+    const uint32_t packed = static_cast<uint32_t>(_mm_cvtsi128_si32(bytes));  // r in the lowest byte
+    return Color32(static_cast<uint8_t>(packed), static_cast<uint8_t>(packed >> 8),
+                   static_cast<uint8_t>(packed >> 16), static_cast<uint8_t>(packed >> 24));
+#else
+    return Color32(a * b * c);
+#endif
+}
+
+// A point of a local system in the world: the sums in the order of the full matrix product.
+inline Vector3 ToWorld(const Vector3& c0, const Vector3& c1, const Vector3& c2, const Vector3& c3,
+                       const Vector3& p) {
+    return (c0 * p.x + c1 * p.y) + (c2 * p.z + c3);
+}
+
+}  // namespace
+
 void ParticleSystem::Collect(RenderCollector& out) {
     RenderSystem* rs = RenderSystem::Current();
-    if (m_Particles.empty() || !rs) return;
+    const Particles& ps = m_Particles;
+    const size_t n = ps.count();
+    if (n == 0 || !rs) return;
     const Material* mat = MaterialAt(0);
     const Shader& shader = mat ? *mat->shader() : *Shader::Find("Particles/Alpha");
     const Texture* tex = mat ? mat->mainTexture().get() : nullptr;
     if (!tex) tex = rs->softDiscTexture().get();
-    Color tint = mat ? mat->color() : Color::White();
+    const Color tint = mat ? mat->color() : Color::White();
     const Matrix4x4& m = transform()->localToWorldMatrix();
-    bool local = m_Main.simulationSpace == SimulationSpace::Local;
-    float scale = ScaleFactor();
+    const bool local = m_Main.simulationSpace == SimulationSpace::Local;
+    const Vector3 c0(m[0]), c1(m[1]), c2(m[2]), c3(m[3]);
     uint32_t firstIndex = 0;
-    DynamicVertex* v = out.AllocateQuads(static_cast<int>(m_Particles.size()), firstIndex);
-    const Vector3& right = out.cameraRight();
-    const Vector3& up = out.cameraUp();
-    m_Tables.Update(m_SizeOverLifetime.enabled, m_SizeOverLifetime.size, m_ColorOverLifetime.enabled,
-                    m_ColorOverLifetime.color);
-    for (const Particle& p : m_Particles) {
-        float t = p.age / p.lifetime;
-        Vector3 w = local ? Vector3(m * Vector4(p.position, 1.0f)) : p.position;
-        float size = p.size * scale * (m_SizeOverLifetime.enabled ? m_Tables.Size(t) : 1.0f);
-        Color c = p.color * tint;
-        if (m_ColorOverLifetime.enabled) c = c * m_Tables.ColorAt(t);
-        Color32 c32(c);
-        float h = size * 0.5f;
-        float cs = 1.0f, sn = 0.0f;  // most particles never turn
-        if (p.rotation != 0.0f) {
-            const float rad = p.rotation * Mathf::Deg2Rad;
-            cs = std::cos(rad);
-            sn = std::sin(rad);
+    DynamicVertex* v = out.AllocateQuads(static_cast<int>(n), firstIndex);
+    const float half = ScaleFactor() * 0.5f;
+    const Vector3 right = out.cameraRight() * half, up = out.cameraUp() * half;
+    // The corner offsets of an upright quad of size 1: bottom-left is -diag, top-left -anti.
+    const Vector3 diag = right + up, anti = right - up;
+    const bool sizeOn = m_SizeOverLifetime.enabled, colorOn = m_ColorOverLifetime.enabled;
+    m_Tables.Update(sizeOn, m_SizeOverLifetime.size, colorOn, m_ColorOverLifetime.color);
+    const bool overAge = sizeOn || colorOn;  // the tables are 1 and white for a module switched off
+
+    const Vector3* pos = ps.positions.data();
+    const Color* colors = ps.colors.data();
+    const float* sizes = ps.sizes.data();
+    const float* rotations = ps.rotations.data();
+    const float* lifetimes = ps.lifetimes.data();
+    const float* ages = ps.ages.data();
+    for (size_t i = 0; i < n; ++i, v += 4) {
+        float grow = 1.0f;
+        Color fade = Color::White();
+        if (overAge) m_Tables.Sample(ages[i] / lifetimes[i], grow, fade);
+        const Vector3 w = local ? ToWorld(c0, c1, c2, c3, pos[i]) : pos[i];
+        const float h = sizes[i] * grow;
+        Vector3 a, b;
+        if (rotations[i] == 0.0f) {  // most particles never turn
+            a = diag * h;
+            b = anti * h;
+        } else {
+            const float rad = rotations[i] * Mathf::Deg2Rad;
+            const float cs = std::cos(rad), sn = std::sin(rad);
+            a = (right * (cs - sn) + up * (sn + cs)) * h;
+            b = (right * (cs + sn) + up * (sn - cs)) * h;
         }
-        Vector3 r = (right * cs + up * sn) * h;
-        Vector3 u = (up * cs - right * sn) * h;
-        v[0] = {w - r - u, {0, 0}, c32};
-        v[1] = {w - r + u, {0, 1}, c32};
-        v[2] = {w + r + u, {1, 1}, c32};
-        v[3] = {w + r - u, {1, 0}, c32};
-        v += 4;
+        const Color32 c = PackProduct(colors[i], tint, fade);
+        v[0] = {w - a, {0, 0}, c};
+        v[1] = {w - b, {0, 1}, c};
+        v[2] = {w + a, {1, 1}, c};
+        v[3] = {w + b, {1, 0}, c};
     }
-    out.AddDynamic(shader, mat, tex, Matrix4x4(1.0f), Color::White(), firstIndex,
-                   static_cast<uint32_t>(m_Particles.size() * 6), shader.renderQueue(), sortingOrder(),
-                   out.DepthOf(transform()->position()));
+    out.AddDynamic(shader, mat, tex, Matrix4x4(1.0f), Color::White(), firstIndex, static_cast<uint32_t>(n * 6),
+                   shader.renderQueue(), sortingOrder(), out.DepthOf(transform()->position()));
 }
 
 }  // namespace eng
