@@ -14,6 +14,7 @@ void ParticleCurveTable::Update(bool sizeOn, const AnimationCurve& size, bool co
         for (int i = 0; i < kSamples; ++i)
             m_Size[static_cast<size_t>(i)] =
                 sizeOn ? size.Evaluate(static_cast<float>(i) / static_cast<float>(kSamples - 1)) : 1.0f;
+        m_Size[kSamples] = m_Size[kSamples - 1];
     }
     if (colorOn != m_ColorOn || (colorOn && !(color == m_ColorGradient))) {
         m_ColorOn = colorOn;
@@ -23,6 +24,7 @@ void ParticleCurveTable::Update(bool sizeOn, const AnimationCurve& size, bool co
                 colorOn ? color.Evaluate(static_cast<float>(i) / static_cast<float>(kSamples - 1))
                         : Color::White();
         }
+        m_Color[kSamples] = m_Color[kSamples - 1];
     }
 }
 

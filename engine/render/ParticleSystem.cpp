@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -345,11 +347,11 @@ void ParticleSystem::EmitOne(EmitSpace& space) {
             space.scale = ScaleFactor();
         }
         const Matrix4x4& m = *space.toWorld;
-        ps.positions[i] = Vector3(m * Vector4(pos, 1.0f));
-        ps.velocities[i] = Vec::Normalized(Vector3(m * Vector4(dir, 0.0f))) * speed * space.scale;
+        ps.positions[i] = Vector4(Vector3(m * Vector4(pos, 1.0f)), 0.0f);
+        ps.velocities[i] = Vector4(Vec::Normalized(Vector3(m * Vector4(dir, 0.0f))) * speed * space.scale, 0.0f);
     } else {
-        ps.positions[i] = pos;
-        ps.velocities[i] = dir * speed;
+        ps.positions[i] = Vector4(pos, 0.0f);
+        ps.velocities[i] = Vector4(dir * speed, 0.0f);
     }
     ps.lifetimes[i] = std::max(m_Main.startLifetime.Evaluate(Rand()), 1e-3f);
     ps.sizes[i] = m_Main.startSize.Evaluate(Rand());
@@ -421,15 +423,69 @@ void ParticleSystem::Simulate(float dt) {
     if (!m_Emitting && ps.empty()) Finish();
 }
 
+namespace {
+
+// Moves particles by their velocities (after gravity's pull on them) and takes the box around them.
+void Move(Vector4* pos, Vector4* vel, size_t n, bool pulled, const Vector3& pull, float dt, Vector3& lo,
+          Vector3& hi) {
+#if defined(__SSE2__)
+    const __m128 step = _mm_set1_ps(dt), g = _mm_setr_ps(pull.x, pull.y, pull.z, 0.0f);
+    __m128 mn = _mm_loadu_ps(&pos[0].x), mx = mn;
+    if (pulled) {
+        for (size_t i = 0; i < n; ++i) {
+            const __m128 v = _mm_add_ps(_mm_loadu_ps(&vel[i].x), g);
+            _mm_storeu_ps(&vel[i].x, v);
+            const __m128 p = _mm_add_ps(_mm_loadu_ps(&pos[i].x), _mm_mul_ps(v, step));
+            _mm_storeu_ps(&pos[i].x, p);
+            mn = _mm_min_ps(mn, p);
+            mx = _mm_max_ps(mx, p);
+        }
+    } else {
+        for (size_t i = 0; i < n; ++i) {
+            const __m128 p = _mm_add_ps(_mm_loadu_ps(&pos[i].x), _mm_mul_ps(_mm_loadu_ps(&vel[i].x), step));
+            _mm_storeu_ps(&pos[i].x, p);
+            mn = _mm_min_ps(mn, p);
+            mx = _mm_max_ps(mx, p);
+        }
+    }
+    alignas(16) float l[4], h[4];
+    _mm_store_ps(l, mn);
+    _mm_store_ps(h, mx);
+    lo = Vector3(l[0], l[1], l[2]);
+    hi = Vector3(h[0], h[1], h[2]);
+#else
+    lo = hi = Vector3(pos[0]);
+    for (size_t i = 0; i < n; ++i) {
+        if (pulled) vel[i] += Vector4(pull, 0.0f);
+        pos[i] += vel[i] * dt;
+        lo = glm::min(lo, Vector3(pos[i]));
+        hi = glm::max(hi, Vector3(pos[i]));
+    }
+#endif
+}
+
+}  // namespace
+
 void ParticleSystem::Advance(float dt) {
     Particles& ps = m_Particles;
-    // Age every particle, then retire the dead: each one's place goes to the last particle.
+    // Age, and retire the dead: each one's place goes to the last particle (aged when its turn comes).
     size_t n = ps.count();
     float* ages = ps.ages.data();
-    for (size_t i = 0; i < n; ++i)
+    const float* lifetimes = ps.lifetimes.data();
+    size_t i = 0;
+#if defined(__SSE2__)
+    // Four at a time while none of them dies (most frames see few deaths).
+    const __m128 step = _mm_set1_ps(dt);
+    while (i + 4 <= n) {
+        const __m128 aged = _mm_add_ps(_mm_loadu_ps(ages + i), step);
+        if (_mm_movemask_ps(_mm_cmpge_ps(aged, _mm_loadu_ps(lifetimes + i))) != 0) break;
+        _mm_storeu_ps(ages + i, aged);
+        i += 4;
+    }
+#endif
+    while (i < n) {
         ages[i] += dt;
-    for (size_t i = 0; i < n;) {
-        if (ps.ages[i] >= ps.lifetimes[i]) {
+        if (ages[i] >= lifetimes[i]) {
             ps.Remove(i);
             --n;
             continue;
@@ -439,18 +495,16 @@ void ParticleSystem::Advance(float dt) {
     if (n == 0) return;
 
     // Move the rest. Gravity points down the world; a local system feels it in its own axes.
-    Vector3* pos = ps.positions.data();
-    Vector3* vel = ps.velocities.data();
-    if (m_Main.gravityModifier != 0.0f) {
+    Vector3 pull(0.0f);
+    const bool pulled = m_Main.gravityModifier != 0.0f;
+    if (pulled) {
         Vector3 gravity(0.0f, -9.81f * m_Main.gravityModifier, 0.0f);
         if (m_Main.simulationSpace == SimulationSpace::Local)
             gravity = Vector3(glm::inverse(transform()->localToWorldMatrix()) * Vector4(gravity, 0.0f));
-        const Vector3 pull = gravity * dt;
-        for (size_t i = 0; i < n; ++i)
-            vel[i] += pull;
+        pull = gravity * dt;
     }
-    for (size_t i = 0; i < n; ++i)
-        pos[i] += vel[i] * dt;
+    Vector3 lo, hi;
+    Move(ps.positions.data(), ps.velocities.data(), n, pulled, pull, dt, lo, hi);
     if (m_Turning) {
         float* rot = ps.rotations.data();
         const float* spin = ps.angularVelocities.data();
@@ -458,16 +512,11 @@ void ParticleSystem::Advance(float dt) {
             rot[i] += spin[i] * dt;
     }
 
-    // The bounds of the living particles, for culling: a box around them in the simulation space,
+    // The bounds of the living particles, for culling: the box around them in the simulation space,
     // carried into the world when the system is local, widened by the largest quad.
-    Vector3 lo = pos[0], hi = pos[0];
     float maxSize = 0.0f;
-    const float* sizes = ps.sizes.data();
-    for (size_t i = 0; i < n; ++i) {
-        lo = glm::min(lo, pos[i]);
-        hi = glm::max(hi, pos[i]);
-        maxSize = std::max(maxSize, std::fabs(sizes[i]));
-    }
+    for (const float size : ps.sizes)
+        maxSize = std::max(maxSize, std::fabs(size));
     Vector3 center = (lo + hi) * 0.5f, extents = (hi - lo) * 0.5f;
     if (m_Main.simulationSpace == SimulationSpace::Local) {
         const Matrix4x4& m = transform()->localToWorldMatrix();
@@ -505,20 +554,16 @@ namespace {
 
 // The colour a x b x c as bytes, each channel clamped to 0..1 and rounded as Color32(Color) rounds
 // (to the nearest byte, halves to even).
-inline Color32 PackProduct(const Color& a, const Color& b, const Color& c) {
 #if defined(__SSE2__)
-    __m128 x = _mm_mul_ps(_mm_mul_ps(_mm_loadu_ps(&a.r), _mm_loadu_ps(&b.r)), _mm_loadu_ps(&c.r));
+inline uint32_t PackProduct(const Color& a, __m128 b, __m128 c) {
+    __m128 x = _mm_mul_ps(_mm_mul_ps(_mm_loadu_ps(&a.r), b), c);
     x = _mm_min_ps(_mm_max_ps(x, _mm_setzero_ps()), _mm_set1_ps(1.0f));
     __m128i bytes = _mm_cvtps_epi32(_mm_mul_ps(x, _mm_set1_ps(255.0f)));  // nearest, halves to even
     bytes = _mm_packs_epi32(bytes, bytes);
     bytes = _mm_packus_epi16(bytes, bytes);
-    const uint32_t packed = static_cast<uint32_t>(_mm_cvtsi128_si32(bytes));  // r in the lowest byte
-    return Color32(static_cast<uint8_t>(packed), static_cast<uint8_t>(packed >> 8),
-                   static_cast<uint8_t>(packed >> 16), static_cast<uint8_t>(packed >> 24));
-#else
-    return Color32(a * b * c);
-#endif
+    return static_cast<uint32_t>(_mm_cvtsi128_si32(bytes));  // r in the lowest byte
 }
+#endif
 
 // A point of a local system in the world: the sums in the order of the full matrix product.
 inline Vector3 ToWorld(const Vector3& c0, const Vector3& c1, const Vector3& c2, const Vector3& c3,
@@ -540,7 +585,6 @@ void ParticleSystem::Collect(RenderCollector& out) {
     const Color tint = mat ? mat->color() : Color::White();
     const Matrix4x4& m = transform()->localToWorldMatrix();
     const bool local = m_Main.simulationSpace == SimulationSpace::Local;
-    const Vector3 c0(m[0]), c1(m[1]), c2(m[2]), c3(m[3]);
     uint32_t firstIndex = 0;
     DynamicVertex* v = out.AllocateQuads(static_cast<int>(n), firstIndex);
     const float half = ScaleFactor() * 0.5f;
@@ -551,17 +595,84 @@ void ParticleSystem::Collect(RenderCollector& out) {
     m_Tables.Update(sizeOn, m_SizeOverLifetime.size, colorOn, m_ColorOverLifetime.color);
     const bool overAge = sizeOn || colorOn;  // the tables are 1 and white for a module switched off
 
-    const Vector3* pos = ps.positions.data();
+    const Vector4* pos = ps.positions.data();
     const Color* colors = ps.colors.data();
     const float* sizes = ps.sizes.data();
     const float* rotations = ps.rotations.data();
     const float* lifetimes = ps.lifetimes.data();
     const float* ages = ps.ages.data();
+#if defined(__SSE2__)
+    // A corner is written as x, y, z, u in one 16-byte store, then v and the colour in one 8-byte
+    // store. The fourth lane carries u: the centre holds 0.5 there and each offset 0.5, so the corners
+    // behind the centre (-diag, -anti) get u = 0 and those ahead (+diag, +anti) u = 1.
+    static_assert(sizeof(DynamicVertex) == 24 && offsetof(DynamicVertex, uv) == 12 &&
+                  offsetof(DynamicVertex, color) == 20);
+    const __m128 xyz = _mm_castsi128_ps(_mm_setr_epi32(-1, -1, -1, 0));
+    const __m128 halfU = _mm_setr_ps(0.0f, 0.0f, 0.0f, 0.5f);
+    const __m128 c0 = _mm_and_ps(_mm_loadu_ps(&m[0][0]), xyz), c1 = _mm_and_ps(_mm_loadu_ps(&m[1][0]), xyz),
+                 c2 = _mm_and_ps(_mm_loadu_ps(&m[2][0]), xyz);
+    const __m128 c3 = _mm_add_ps(_mm_and_ps(_mm_loadu_ps(&m[3][0]), xyz), halfU);
+    const __m128 r4 = _mm_setr_ps(right.x, right.y, right.z, 0.0f), u4 = _mm_setr_ps(up.x, up.y, up.z, 0.0f);
+    const __m128 d4 = _mm_setr_ps(diag.x, diag.y, diag.z, 0.0f), a4 = _mm_setr_ps(anti.x, anti.y, anti.z, 0.0f);
+    const __m128 tint4 = _mm_loadu_ps(&tint.r);
+    constexpr uint64_t kOneV = 0x3F800000u;  // v = 1 (the float's bits), under the colour
+    for (size_t i = 0; i < n; ++i, v += 4) {
+        float grow = 1.0f;
+        __m128 fade = _mm_set1_ps(1.0f);
+        if (overAge) {
+            size_t at = 0;
+            float f = 0.0f;
+            ParticleCurveTable::Place(ages[i] / lifetimes[i], at, f);
+            const float s0 = m_Tables.SizeSample(at);
+            grow = s0 + (m_Tables.SizeSample(at + 1) - s0) * f;
+            const __m128 f0 = _mm_loadu_ps(&m_Tables.ColorSample(at).r);
+            fade = _mm_add_ps(f0, _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(&m_Tables.ColorSample(at + 1).r), f0),
+                                             _mm_set1_ps(f)));
+        }
+        const __m128 p = _mm_loadu_ps(&pos[i].x);
+        __m128 w;
+        if (local) {
+            w = _mm_add_ps(_mm_add_ps(_mm_mul_ps(c0, _mm_shuffle_ps(p, p, _MM_SHUFFLE(0, 0, 0, 0))),
+                                      _mm_mul_ps(c1, _mm_shuffle_ps(p, p, _MM_SHUFFLE(1, 1, 1, 1)))),
+                           _mm_add_ps(_mm_mul_ps(c2, _mm_shuffle_ps(p, p, _MM_SHUFFLE(2, 2, 2, 2))), c3));
+        } else {
+            w = _mm_add_ps(p, halfU);
+        }
+        const __m128 h = _mm_set1_ps(sizes[i] * grow);
+        __m128 a, b;
+        if (rotations[i] == 0.0f) {  // most particles never turn
+            a = _mm_add_ps(_mm_mul_ps(d4, h), halfU);
+            b = _mm_add_ps(_mm_mul_ps(a4, h), halfU);
+        } else {
+            const float rad = rotations[i] * Mathf::Deg2Rad;
+            const float cs = std::cos(rad), sn = std::sin(rad);
+            a = _mm_add_ps(
+                _mm_mul_ps(_mm_add_ps(_mm_mul_ps(r4, _mm_set1_ps(cs - sn)), _mm_mul_ps(u4, _mm_set1_ps(sn + cs))), h),
+                halfU);
+            b = _mm_add_ps(
+                _mm_mul_ps(_mm_add_ps(_mm_mul_ps(r4, _mm_set1_ps(cs + sn)), _mm_mul_ps(u4, _mm_set1_ps(sn - cs))), h),
+                halfU);
+        }
+        const uint64_t below = static_cast<uint64_t>(PackProduct(colors[i], tint4, fade)) << 32;
+        const uint64_t above = below | kOneV;
+        char* bytes = reinterpret_cast<char*>(v);
+        _mm_storeu_ps(reinterpret_cast<float*>(bytes), _mm_sub_ps(w, a));
+        std::memcpy(bytes + 16, &below, 8);
+        _mm_storeu_ps(reinterpret_cast<float*>(bytes + 24), _mm_sub_ps(w, b));
+        std::memcpy(bytes + 40, &above, 8);
+        _mm_storeu_ps(reinterpret_cast<float*>(bytes + 48), _mm_add_ps(w, a));
+        std::memcpy(bytes + 64, &above, 8);
+        _mm_storeu_ps(reinterpret_cast<float*>(bytes + 72), _mm_add_ps(w, b));
+        std::memcpy(bytes + 88, &below, 8);
+    }
+#else
+    const Vector3 c0(m[0]), c1(m[1]), c2(m[2]), c3(m[3]);
     for (size_t i = 0; i < n; ++i, v += 4) {
         float grow = 1.0f;
         Color fade = Color::White();
         if (overAge) m_Tables.Sample(ages[i] / lifetimes[i], grow, fade);
-        const Vector3 w = local ? ToWorld(c0, c1, c2, c3, pos[i]) : pos[i];
+        const Vector3 p(pos[i]);
+        const Vector3 w = local ? ToWorld(c0, c1, c2, c3, p) : p;
         const float h = sizes[i] * grow;
         Vector3 a, b;
         if (rotations[i] == 0.0f) {  // most particles never turn
@@ -573,12 +684,13 @@ void ParticleSystem::Collect(RenderCollector& out) {
             a = (right * (cs - sn) + up * (sn + cs)) * h;
             b = (right * (cs + sn) + up * (sn - cs)) * h;
         }
-        const Color32 c = PackProduct(colors[i], tint, fade);
+        const Color32 c(colors[i] * tint * fade);
         v[0] = {w - a, {0, 0}, c};
         v[1] = {w - b, {0, 1}, c};
         v[2] = {w + a, {1, 1}, c};
         v[3] = {w + b, {1, 0}, c};
     }
+#endif
     out.AddDynamic(shader, mat, tex, Matrix4x4(1.0f), Color::White(), firstIndex, static_cast<uint32_t>(n * 6),
                    shader.renderQueue(), sortingOrder(), out.DepthOf(transform()->position()));
 }

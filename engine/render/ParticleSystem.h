@@ -187,8 +187,8 @@ private:
     // The living particles, one array per quantity, so that each pass over them reads only what it
     // needs. Particle i is element i of every array; a particle that dies takes the last one's place.
     struct Particles {
-        std::vector<Vector3> positions;
-        std::vector<Vector3> velocities;
+        std::vector<Vector4> positions;  // x, y, z and a spare 0, so that each is one 4-float load
+        std::vector<Vector4> velocities;
         std::vector<Color> colors;  // start colours
         std::vector<float> sizes;
         std::vector<float> rotations;  // degrees
