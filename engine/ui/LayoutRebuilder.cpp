@@ -44,6 +44,34 @@ bool HasController(Transform* t) {
     return false;
 }
 
+// Appends everything the layout of the tree below `t` reads (see Rebuild) to `out`.
+void TakeInputs(Transform* t, std::vector<uint64_t>& out) {
+    GameObject* go = t->gameObject();
+    const bool active = go->activeInHierarchy();
+    out.push_back(static_cast<uint64_t>(LayoutRecordEntry(go->GetInstanceID())) << 1 | (active ? 1u : 0u));
+    if (!active) return;
+    if (auto* rt = CachedCast<RectTransform>(t)) {
+        const Vector2 values[] = {rt->anchorMin(), rt->anchorMax(), rt->pivot(), rt->sizeDelta(),
+                                  rt->anchoredPosition()};
+        for (const Vector2& v : values)
+            out.insert(out.end(), {LayoutRecordEntry(v.x), LayoutRecordEntry(v.y)});
+    }
+    for (Component* c : go->components()) {
+        const bool on = Usable(c);
+        out.push_back(static_cast<uint64_t>(LayoutRecordEntry(c->GetInstanceID())) << 1 | (on ? 1u : 0u));
+        if (!on) continue;
+        if (auto* e = CachedCast<ILayoutElement>(c))
+            out.insert(out.end(), {LayoutRecordEntry(e->minWidth()), LayoutRecordEntry(e->preferredWidth()),
+                                   LayoutRecordEntry(e->flexibleWidth()), LayoutRecordEntry(e->minHeight()),
+                                   LayoutRecordEntry(e->preferredHeight()), LayoutRecordEntry(e->flexibleHeight()),
+                                   LayoutRecordEntry(e->layoutPriority())});
+        if (auto* le = CachedCast<LayoutElement>(c)) out.push_back(le->ignoreLayout() ? 1u : 0u);
+        if (auto* ctl = CachedCast<ILayoutController>(c)) ctl->AppendLayoutSettings(out);
+    }
+    out.push_back(t->children().size());
+    for (Transform* c : t->children()) TakeInputs(c, out);
+}
+
 void SetLayout(Transform* t, int axis) {
     GameObject* go = t->gameObject();
     if (!go->activeInHierarchy()) return;
@@ -99,6 +127,22 @@ void LayoutRebuilder::Rebuild(RectTransform* root) {
     SetLayout(root, 0);
     CalcInput(root, 1);
     SetLayout(root, 1);
+}
+
+void LayoutRebuilder::Rebuild(RectTransform* root, std::vector<uint64_t>& record) {
+    if (!root) return;
+    if (!HasController(root)) {
+        record.clear();
+        return;
+    }
+    static std::vector<uint64_t> now;  // main thread only, like the rest of the UI
+    now.clear();
+    TakeInputs(root, now);
+    if (now == record) return;
+    Rebuild(root);
+    // What the layout left is what the next pass compares with.
+    record.clear();
+    TakeInputs(root, record);
 }
 
 float LayoutRebuilder::GetMinSize(const RectTransform* rect, int axis) {

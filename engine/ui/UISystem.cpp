@@ -215,7 +215,7 @@ void UISystem::UpdateLayout() {
         c->UpdateRootTransform();
         RectTransform* rt = c->rectTransform();
         rt->ApplyLayout();
-        LayoutRebuilder::Rebuild(rt);
+        LayoutRebuilder::Rebuild(rt, c->layoutRecord());
     }
 }
 
