@@ -11,6 +11,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace eng {
 
@@ -148,7 +153,7 @@ void ParticleSystem::OnDisable() {
     // A switched-off system starts afresh when it comes back.
     m_Emitting = false;
     m_Running = false;
-    m_Particles.clear();
+    ClearParticles();
 }
 
 template <class F>
@@ -172,19 +177,80 @@ void ParticleSystem::Play(bool withChildren) {
         p.m_Delay = std::max(p.m_Main.startDelay, 0.0f);
         p.m_EmitAccumulator = 0;
         p.m_BurstCycles.assign(p.m_Emission.bursts.size(), 0);
-        p.m_Particles.reserve(static_cast<size_t>(std::max(p.m_Main.maxParticles, 0)));
+        p.m_Particles.Reserve(static_cast<size_t>(std::max(p.m_Main.maxParticles, 0)));
     });
 }
 
 void ParticleSystem::Stop(bool withChildren, StopBehavior behavior) {
     ForSelfAndChildren(withChildren, [behavior](ParticleSystem& p) {
         p.m_Emitting = false;
-        if (behavior == StopBehavior::StopEmittingAndClear) p.m_Particles.clear();
+        if (behavior == StopBehavior::StopEmittingAndClear) p.ClearParticles();
     });
 }
 
 void ParticleSystem::Clear(bool withChildren) {
-    ForSelfAndChildren(withChildren, [](ParticleSystem& p) { p.m_Particles.clear(); });
+    ForSelfAndChildren(withChildren, [](ParticleSystem& p) { p.ClearParticles(); });
+}
+
+void ParticleSystem::ClearParticles() {
+    m_Particles.Clear();
+    m_Turning = false;
+}
+
+// ---- Particle arrays ----
+
+void ParticleSystem::Particles::Clear() {
+    positions.clear();
+    velocities.clear();
+    colors.clear();
+    sizes.clear();
+    rotations.clear();
+    angularVelocities.clear();
+    lifetimes.clear();
+    ages.clear();
+}
+
+void ParticleSystem::Particles::Reserve(size_t n) {
+    positions.reserve(n);
+    velocities.reserve(n);
+    colors.reserve(n);
+    sizes.reserve(n);
+    rotations.reserve(n);
+    angularVelocities.reserve(n);
+    lifetimes.reserve(n);
+    ages.reserve(n);
+}
+
+size_t ParticleSystem::Particles::Add() {
+    positions.emplace_back(0.0f);
+    velocities.emplace_back(0.0f);
+    colors.emplace_back();
+    sizes.push_back(1.0f);
+    rotations.push_back(0.0f);
+    angularVelocities.push_back(0.0f);
+    lifetimes.push_back(1.0f);
+    ages.push_back(0.0f);
+    return ages.size() - 1;
+}
+
+void ParticleSystem::Particles::Remove(size_t i) {
+    const size_t last = ages.size() - 1;
+    positions[i] = positions[last];
+    velocities[i] = velocities[last];
+    colors[i] = colors[last];
+    sizes[i] = sizes[last];
+    rotations[i] = rotations[last];
+    angularVelocities[i] = angularVelocities[last];
+    lifetimes[i] = lifetimes[last];
+    ages[i] = ages[last];
+    positions.pop_back();
+    velocities.pop_back();
+    colors.pop_back();
+    sizes.pop_back();
+    rotations.pop_back();
+    angularVelocities.pop_back();
+    lifetimes.pop_back();
+    ages.pop_back();
 }
 
 bool ParticleSystem::IsAlive(bool withChildren) const {
@@ -199,8 +265,9 @@ bool ParticleSystem::IsAlive(bool withChildren) const {
 
 void ParticleSystem::Emit(int count) {
     if (count > 0) m_Running = true;
+    EmitSpace space;
     for (int i = 0; i < count; ++i)
-        EmitOne();
+        EmitOne(space);
 }
 
 // ---- Simulation ----
@@ -219,8 +286,8 @@ float ParticleSystem::ScaleFactor() const {
     return (std::fabs(s.x) + std::fabs(s.y) + std::fabs(s.z)) / 3.0f;
 }
 
-void ParticleSystem::EmitOne() {
-    if (static_cast<int>(m_Particles.size()) >= m_Main.maxParticles) return;
+void ParticleSystem::EmitOne(EmitSpace& space) {
+    if (static_cast<int>(m_Particles.count()) >= m_Main.maxParticles) return;
     Vector3 pos(0.0f), dir(0, 0, 1);
     if (m_Shape.enabled) {
         float r = std::max(m_Shape.radius, 0.0f);
@@ -271,28 +338,35 @@ void ParticleSystem::EmitOne() {
         }
         pos += m_Shape.position;
     }
-    Particle& p = m_Particles.emplace_back();
+    Particles& ps = m_Particles;
+    const size_t i = ps.Add();
     float speed = m_Main.startSpeed.Evaluate(Rand());
     if (m_Main.simulationSpace == SimulationSpace::World) {
-        const Matrix4x4& m = transform()->localToWorldMatrix();
-        p.position = Vector3(m * Vector4(pos, 1.0f));
-        p.velocity = Vec::Normalized(Vector3(m * Vector4(dir, 0.0f))) * speed * ScaleFactor();
+        if (!space.toWorld) {
+            space.toWorld = &transform()->localToWorldMatrix();
+            space.scale = ScaleFactor();
+        }
+        const Matrix4x4& m = *space.toWorld;
+        ps.positions[i] = Vector4(Vector3(m * Vector4(pos, 1.0f)), 0.0f);
+        ps.velocities[i] = Vector4(Vec::Normalized(Vector3(m * Vector4(dir, 0.0f))) * speed * space.scale, 0.0f);
     } else {
-        p.position = pos;
-        p.velocity = dir * speed;
+        ps.positions[i] = Vector4(pos, 0.0f);
+        ps.velocities[i] = Vector4(dir * speed, 0.0f);
     }
-    p.lifetime = std::max(m_Main.startLifetime.Evaluate(Rand()), 1e-3f);
-    p.age = 0;
-    p.size = m_Main.startSize.Evaluate(Rand());
-    p.rotation = m_Main.startRotation.Evaluate(Rand());
-    p.color = m_Main.startColor.Evaluate(Rand());
-    p.angularVelocity =
+    ps.lifetimes[i] = std::max(m_Main.startLifetime.Evaluate(Rand()), 1e-3f);
+    ps.sizes[i] = m_Main.startSize.Evaluate(Rand());
+    ps.rotations[i] = m_Main.startRotation.Evaluate(Rand());
+    ps.colors[i] = m_Main.startColor.Evaluate(Rand());
+    const float spin =
         m_RotationOverLifetime.enabled ? m_RotationOverLifetime.angularVelocity.Evaluate(Rand()) : 0.0f;
+    ps.angularVelocities[i] = spin;
+    if (spin != 0.0f) m_Turning = true;
 }
 
 void ParticleSystem::Simulate(float dt) {
     if (!m_Running) return;
     dt *= std::max(m_Main.simulationSpeed, 0.0f);
+    EmitSpace space;
     if (m_Emitting && dt > 0) {
         float step = dt;
         if (m_Delay > 0) {
@@ -309,7 +383,7 @@ void ParticleSystem::Simulate(float dt) {
                 int n = static_cast<int>(m_EmitAccumulator);
                 m_EmitAccumulator -= static_cast<float>(n);
                 for (int i = 0; i < n; ++i)
-                    EmitOne();
+                    EmitOne(space);
                 m_BurstCycles.resize(m_Emission.bursts.size(), 0);
                 for (size_t i = 0; i < m_Emission.bursts.size(); ++i) {
                     const Burst& burst = m_Emission.bursts[i];
@@ -324,7 +398,7 @@ void ParticleSystem::Simulate(float dt) {
                         if (Rand() <= burst.probability) {
                             int count = static_cast<int>(std::lround(burst.count.Evaluate(Rand())));
                             for (int k = 0; k < count; ++k)
-                                EmitOne();
+                                EmitOne(space);
                         }
                     }
                 }
@@ -343,38 +417,115 @@ void ParticleSystem::Simulate(float dt) {
         }
     }
 
-    // Age, move and retire particles.
-    Vector3 gravity(0.0f, -9.81f * m_Main.gravityModifier, 0.0f);
-    if (m_Main.simulationSpace == SimulationSpace::Local && m_Main.gravityModifier != 0.0f)
-        gravity = Vector3(glm::inverse(transform()->localToWorldMatrix()) * Vector4(gravity, 0.0f));
-    // ... and the bounds of those left, for culling, in the same pass.
-    const bool local = m_Main.simulationSpace == SimulationSpace::Local;
-    const Matrix4x4& m = transform()->localToWorldMatrix();
-    Vector3 lo(Mathf::MaxValue), hi(-Mathf::MaxValue);
-    float maxSize = 0;
-    for (size_t i = 0; i < m_Particles.size();) {
-        Particle& p = m_Particles[i];
-        p.age += dt;
-        if (p.age >= p.lifetime) {
-            p = m_Particles.back();
-            m_Particles.pop_back();
+    Particles& ps = m_Particles;
+    if (!ps.empty()) Advance(dt);
+    if (ps.empty()) m_Turning = false;
+    if (!m_Emitting && ps.empty()) Finish();
+}
+
+namespace {
+
+// Moves particles by their velocities (after gravity's pull on them) and takes the box around them.
+void Move(Vector4* pos, Vector4* vel, size_t n, bool pulled, const Vector3& pull, float dt, Vector3& lo,
+          Vector3& hi) {
+#if defined(__SSE2__)
+    const __m128 step = _mm_set1_ps(dt), g = _mm_setr_ps(pull.x, pull.y, pull.z, 0.0f);
+    __m128 mn = _mm_loadu_ps(&pos[0].x), mx = mn;
+    if (pulled) {
+        for (size_t i = 0; i < n; ++i) {
+            const __m128 v = _mm_add_ps(_mm_loadu_ps(&vel[i].x), g);
+            _mm_storeu_ps(&vel[i].x, v);
+            const __m128 p = _mm_add_ps(_mm_loadu_ps(&pos[i].x), _mm_mul_ps(v, step));
+            _mm_storeu_ps(&pos[i].x, p);
+            mn = _mm_min_ps(mn, p);
+            mx = _mm_max_ps(mx, p);
+        }
+    } else {
+        for (size_t i = 0; i < n; ++i) {
+            const __m128 p = _mm_add_ps(_mm_loadu_ps(&pos[i].x), _mm_mul_ps(_mm_loadu_ps(&vel[i].x), step));
+            _mm_storeu_ps(&pos[i].x, p);
+            mn = _mm_min_ps(mn, p);
+            mx = _mm_max_ps(mx, p);
+        }
+    }
+    alignas(16) float l[4], h[4];
+    _mm_store_ps(l, mn);
+    _mm_store_ps(h, mx);
+    lo = Vector3(l[0], l[1], l[2]);
+    hi = Vector3(h[0], h[1], h[2]);
+#else
+    lo = hi = Vector3(pos[0]);
+    for (size_t i = 0; i < n; ++i) {
+        if (pulled) vel[i] += Vector4(pull, 0.0f);
+        pos[i] += vel[i] * dt;
+        lo = glm::min(lo, Vector3(pos[i]));
+        hi = glm::max(hi, Vector3(pos[i]));
+    }
+#endif
+}
+
+}  // namespace
+
+void ParticleSystem::Advance(float dt) {
+    Particles& ps = m_Particles;
+    // Age, and retire the dead: each one's place goes to the last particle (aged when its turn comes).
+    size_t n = ps.count();
+    float* ages = ps.ages.data();
+    const float* lifetimes = ps.lifetimes.data();
+    size_t i = 0;
+#if defined(__SSE2__)
+    // Four at a time while none of them dies (most frames see few deaths).
+    const __m128 step = _mm_set1_ps(dt);
+    while (i + 4 <= n) {
+        const __m128 aged = _mm_add_ps(_mm_loadu_ps(ages + i), step);
+        if (_mm_movemask_ps(_mm_cmpge_ps(aged, _mm_loadu_ps(lifetimes + i))) != 0) break;
+        _mm_storeu_ps(ages + i, aged);
+        i += 4;
+    }
+#endif
+    while (i < n) {
+        ages[i] += dt;
+        if (ages[i] >= lifetimes[i]) {
+            ps.Remove(i);
+            --n;
             continue;
         }
-        p.velocity += gravity * dt;
-        p.position += p.velocity * dt;
-        p.rotation += p.angularVelocity * dt;
-        const Vector3 w = local ? Vector3(m * Vector4(p.position, 1.0f)) : p.position;
-        lo = glm::min(lo, w);
-        hi = glm::max(hi, w);
-        maxSize = std::max(maxSize, std::fabs(p.size));
         ++i;
     }
-    if (!m_Particles.empty()) {
-        float pad = maxSize * ScaleFactor() * 2.0f;
-        m_Bounds = Bounds((lo + hi) * 0.5f, hi - lo + Vector3(pad));
+    if (n == 0) return;
+
+    // Move the rest. Gravity points down the world; a local system feels it in its own axes.
+    Vector3 pull(0.0f);
+    const bool pulled = m_Main.gravityModifier != 0.0f;
+    if (pulled) {
+        Vector3 gravity(0.0f, -9.81f * m_Main.gravityModifier, 0.0f);
+        if (m_Main.simulationSpace == SimulationSpace::Local)
+            gravity = Vector3(glm::inverse(transform()->localToWorldMatrix()) * Vector4(gravity, 0.0f));
+        pull = gravity * dt;
+    }
+    Vector3 lo, hi;
+    Move(ps.positions.data(), ps.velocities.data(), n, pulled, pull, dt, lo, hi);
+    if (m_Turning) {
+        float* rot = ps.rotations.data();
+        const float* spin = ps.angularVelocities.data();
+        for (size_t i = 0; i < n; ++i)
+            rot[i] += spin[i] * dt;
     }
 
-    if (!m_Emitting && m_Particles.empty()) Finish();
+    // The bounds of the living particles, for culling: the box around them in the simulation space,
+    // carried into the world when the system is local, widened by the largest quad.
+    float maxSize = 0.0f;
+    for (const float size : ps.sizes)
+        maxSize = std::max(maxSize, std::fabs(size));
+    Vector3 center = (lo + hi) * 0.5f, extents = (hi - lo) * 0.5f;
+    if (m_Main.simulationSpace == SimulationSpace::Local) {
+        const Matrix4x4& m = transform()->localToWorldMatrix();
+        const Vector3 c0(m[0]), c1(m[1]), c2(m[2]);
+        center = (c0 * center.x + c1 * center.y) + (c2 * center.z + Vector3(m[3]));
+        extents = glm::abs(c0) * extents.x + glm::abs(c1) * extents.y + glm::abs(c2) * extents.z;
+    }
+    const float pad = maxSize * ScaleFactor() * 2.0f;
+    m_Bounds = Bounds(center, extents * 2.0f + Vector3(pad));
 }
 
 void ParticleSystem::Finish() {
@@ -399,48 +550,149 @@ Bounds ParticleSystem::bounds() const {
     return m_Bounds;
 }
 
+namespace {
+
+// The colour a x b x c as bytes, each channel clamped to 0..1 and rounded as Color32(Color) rounds
+// (to the nearest byte, halves to even).
+#if defined(__SSE2__)
+inline uint32_t PackProduct(const Color& a, __m128 b, __m128 c) {
+    __m128 x = _mm_mul_ps(_mm_mul_ps(_mm_loadu_ps(&a.r), b), c);
+    x = _mm_min_ps(_mm_max_ps(x, _mm_setzero_ps()), _mm_set1_ps(1.0f));
+    __m128i bytes = _mm_cvtps_epi32(_mm_mul_ps(x, _mm_set1_ps(255.0f)));  // nearest, halves to even
+    bytes = _mm_packs_epi32(bytes, bytes);
+    bytes = _mm_packus_epi16(bytes, bytes);
+    return static_cast<uint32_t>(_mm_cvtsi128_si32(bytes));  // r in the lowest byte
+}
+#endif
+
+// A point of a local system in the world: the sums in the order of the full matrix product.
+inline Vector3 ToWorld(const Vector3& c0, const Vector3& c1, const Vector3& c2, const Vector3& c3,
+                       const Vector3& p) {
+    return (c0 * p.x + c1 * p.y) + (c2 * p.z + c3);
+}
+
+}  // namespace
+
 void ParticleSystem::Collect(RenderCollector& out) {
     RenderSystem* rs = RenderSystem::Current();
-    if (m_Particles.empty() || !rs) return;
+    const Particles& ps = m_Particles;
+    const size_t n = ps.count();
+    if (n == 0 || !rs) return;
     const Material* mat = MaterialAt(0);
     const Shader& shader = mat ? *mat->shader() : *Shader::Find("Particles/Alpha");
     const Texture* tex = mat ? mat->mainTexture().get() : nullptr;
     if (!tex) tex = rs->softDiscTexture().get();
-    Color tint = mat ? mat->color() : Color::White();
+    const Color tint = mat ? mat->color() : Color::White();
     const Matrix4x4& m = transform()->localToWorldMatrix();
-    bool local = m_Main.simulationSpace == SimulationSpace::Local;
-    float scale = ScaleFactor();
+    const bool local = m_Main.simulationSpace == SimulationSpace::Local;
     uint32_t firstIndex = 0;
-    DynamicVertex* v = out.AllocateQuads(static_cast<int>(m_Particles.size()), firstIndex);
-    const Vector3& right = out.cameraRight();
-    const Vector3& up = out.cameraUp();
-    m_Tables.Update(m_SizeOverLifetime.enabled, m_SizeOverLifetime.size, m_ColorOverLifetime.enabled,
-                    m_ColorOverLifetime.color);
-    for (const Particle& p : m_Particles) {
-        float t = p.age / p.lifetime;
-        Vector3 w = local ? Vector3(m * Vector4(p.position, 1.0f)) : p.position;
-        float size = p.size * scale * (m_SizeOverLifetime.enabled ? m_Tables.Size(t) : 1.0f);
-        Color c = p.color * tint;
-        if (m_ColorOverLifetime.enabled) c = c * m_Tables.ColorAt(t);
-        Color32 c32(c);
-        float h = size * 0.5f;
-        float cs = 1.0f, sn = 0.0f;  // most particles never turn
-        if (p.rotation != 0.0f) {
-            const float rad = p.rotation * Mathf::Deg2Rad;
-            cs = std::cos(rad);
-            sn = std::sin(rad);
+    DynamicVertex* v = out.AllocateQuads(static_cast<int>(n), firstIndex);
+    const float half = ScaleFactor() * 0.5f;
+    const Vector3 right = out.cameraRight() * half, up = out.cameraUp() * half;
+    // The corner offsets of an upright quad of size 1: bottom-left is -diag, top-left -anti.
+    const Vector3 diag = right + up, anti = right - up;
+    const bool sizeOn = m_SizeOverLifetime.enabled, colorOn = m_ColorOverLifetime.enabled;
+    m_Tables.Update(sizeOn, m_SizeOverLifetime.size, colorOn, m_ColorOverLifetime.color);
+    const bool overAge = sizeOn || colorOn;  // the tables are 1 and white for a module switched off
+
+    const Vector4* pos = ps.positions.data();
+    const Color* colors = ps.colors.data();
+    const float* sizes = ps.sizes.data();
+    const float* rotations = ps.rotations.data();
+    const float* lifetimes = ps.lifetimes.data();
+    const float* ages = ps.ages.data();
+#if defined(__SSE2__)
+    // A corner is written as x, y, z, u in one 16-byte store, then v and the colour in one 8-byte
+    // store. The fourth lane carries u: the centre holds 0.5 there and each offset 0.5, so the corners
+    // behind the centre (-diag, -anti) get u = 0 and those ahead (+diag, +anti) u = 1.
+    static_assert(sizeof(DynamicVertex) == 24 && offsetof(DynamicVertex, uv) == 12 &&
+                  offsetof(DynamicVertex, color) == 20);
+    const __m128 xyz = _mm_castsi128_ps(_mm_setr_epi32(-1, -1, -1, 0));
+    const __m128 halfU = _mm_setr_ps(0.0f, 0.0f, 0.0f, 0.5f);
+    const __m128 c0 = _mm_and_ps(_mm_loadu_ps(&m[0][0]), xyz), c1 = _mm_and_ps(_mm_loadu_ps(&m[1][0]), xyz),
+                 c2 = _mm_and_ps(_mm_loadu_ps(&m[2][0]), xyz);
+    const __m128 c3 = _mm_add_ps(_mm_and_ps(_mm_loadu_ps(&m[3][0]), xyz), halfU);
+    const __m128 r4 = _mm_setr_ps(right.x, right.y, right.z, 0.0f), u4 = _mm_setr_ps(up.x, up.y, up.z, 0.0f);
+    const __m128 d4 = _mm_setr_ps(diag.x, diag.y, diag.z, 0.0f), a4 = _mm_setr_ps(anti.x, anti.y, anti.z, 0.0f);
+    const __m128 tint4 = _mm_loadu_ps(&tint.r);
+    constexpr uint64_t kOneV = 0x3F800000u;  // v = 1 (the float's bits), under the colour
+    for (size_t i = 0; i < n; ++i, v += 4) {
+        float grow = 1.0f;
+        __m128 fade = _mm_set1_ps(1.0f);
+        if (overAge) {
+            size_t at = 0;
+            float f = 0.0f;
+            ParticleCurveTable::Place(ages[i] / lifetimes[i], at, f);
+            const float s0 = m_Tables.SizeSample(at);
+            grow = s0 + (m_Tables.SizeSample(at + 1) - s0) * f;
+            const __m128 f0 = _mm_loadu_ps(&m_Tables.ColorSample(at).r);
+            fade = _mm_add_ps(f0, _mm_mul_ps(_mm_sub_ps(_mm_loadu_ps(&m_Tables.ColorSample(at + 1).r), f0),
+                                             _mm_set1_ps(f)));
         }
-        Vector3 r = (right * cs + up * sn) * h;
-        Vector3 u = (up * cs - right * sn) * h;
-        v[0] = {w - r - u, {0, 0}, c32};
-        v[1] = {w - r + u, {0, 1}, c32};
-        v[2] = {w + r + u, {1, 1}, c32};
-        v[3] = {w + r - u, {1, 0}, c32};
-        v += 4;
+        const __m128 p = _mm_loadu_ps(&pos[i].x);
+        __m128 w;
+        if (local) {
+            w = _mm_add_ps(_mm_add_ps(_mm_mul_ps(c0, _mm_shuffle_ps(p, p, _MM_SHUFFLE(0, 0, 0, 0))),
+                                      _mm_mul_ps(c1, _mm_shuffle_ps(p, p, _MM_SHUFFLE(1, 1, 1, 1)))),
+                           _mm_add_ps(_mm_mul_ps(c2, _mm_shuffle_ps(p, p, _MM_SHUFFLE(2, 2, 2, 2))), c3));
+        } else {
+            w = _mm_add_ps(p, halfU);
+        }
+        const __m128 h = _mm_set1_ps(sizes[i] * grow);
+        __m128 a, b;
+        if (rotations[i] == 0.0f) {  // most particles never turn
+            a = _mm_add_ps(_mm_mul_ps(d4, h), halfU);
+            b = _mm_add_ps(_mm_mul_ps(a4, h), halfU);
+        } else {
+            const float rad = rotations[i] * Mathf::Deg2Rad;
+            const float cs = std::cos(rad), sn = std::sin(rad);
+            a = _mm_add_ps(
+                _mm_mul_ps(_mm_add_ps(_mm_mul_ps(r4, _mm_set1_ps(cs - sn)), _mm_mul_ps(u4, _mm_set1_ps(sn + cs))), h),
+                halfU);
+            b = _mm_add_ps(
+                _mm_mul_ps(_mm_add_ps(_mm_mul_ps(r4, _mm_set1_ps(cs + sn)), _mm_mul_ps(u4, _mm_set1_ps(sn - cs))), h),
+                halfU);
+        }
+        const uint64_t below = static_cast<uint64_t>(PackProduct(colors[i], tint4, fade)) << 32;
+        const uint64_t above = below | kOneV;
+        char* bytes = reinterpret_cast<char*>(v);
+        _mm_storeu_ps(reinterpret_cast<float*>(bytes), _mm_sub_ps(w, a));
+        std::memcpy(bytes + 16, &below, 8);
+        _mm_storeu_ps(reinterpret_cast<float*>(bytes + 24), _mm_sub_ps(w, b));
+        std::memcpy(bytes + 40, &above, 8);
+        _mm_storeu_ps(reinterpret_cast<float*>(bytes + 48), _mm_add_ps(w, a));
+        std::memcpy(bytes + 64, &above, 8);
+        _mm_storeu_ps(reinterpret_cast<float*>(bytes + 72), _mm_add_ps(w, b));
+        std::memcpy(bytes + 88, &below, 8);
     }
-    out.AddDynamic(shader, mat, tex, Matrix4x4(1.0f), Color::White(), firstIndex,
-                   static_cast<uint32_t>(m_Particles.size() * 6), shader.renderQueue(), sortingOrder(),
-                   out.DepthOf(transform()->position()));
+#else
+    const Vector3 c0(m[0]), c1(m[1]), c2(m[2]), c3(m[3]);
+    for (size_t i = 0; i < n; ++i, v += 4) {
+        float grow = 1.0f;
+        Color fade = Color::White();
+        if (overAge) m_Tables.Sample(ages[i] / lifetimes[i], grow, fade);
+        const Vector3 p(pos[i]);
+        const Vector3 w = local ? ToWorld(c0, c1, c2, c3, p) : p;
+        const float h = sizes[i] * grow;
+        Vector3 a, b;
+        if (rotations[i] == 0.0f) {  // most particles never turn
+            a = diag * h;
+            b = anti * h;
+        } else {
+            const float rad = rotations[i] * Mathf::Deg2Rad;
+            const float cs = std::cos(rad), sn = std::sin(rad);
+            a = (right * (cs - sn) + up * (sn + cs)) * h;
+            b = (right * (cs + sn) + up * (sn - cs)) * h;
+        }
+        const Color32 c(colors[i] * tint * fade);
+        v[0] = {w - a, {0, 0}, c};
+        v[1] = {w - b, {0, 1}, c};
+        v[2] = {w + a, {1, 1}, c};
+        v[3] = {w + b, {1, 0}, c};
+    }
+#endif
+    out.AddDynamic(shader, mat, tex, Matrix4x4(1.0f), Color::White(), firstIndex, static_cast<uint32_t>(n * 6),
+                   shader.renderQueue(), sortingOrder(), out.DepthOf(transform()->position()));
 }
 
 }  // namespace eng

@@ -168,7 +168,7 @@ class ParticleSystem : public Renderer {
     bool isEmitting() const { return m_Emitting; }
     // Not playing and no particles left.
     bool isStopped() const { return !m_Emitting && m_Particles.empty(); }
-    int particleCount() const { return static_cast<int>(m_Particles.size()); }
+    int particleCount() const { return static_cast<int>(m_Particles.count()); }
     // Seconds since the current run started (wraps when looping).
     float time() const { return m_Time; }
 
@@ -184,21 +184,41 @@ protected:
     void Collect(RenderCollector& out) override;
 
 private:
-    struct Particle {
-        Vector3 position;
-        Vector3 velocity;
-        Color color;
-        float size = 1;
-        float rotation = 0;
-        float angularVelocity = 0;
-        float lifetime = 1;
-        float age = 0;
+    // The living particles, one array per quantity, so that each pass over them reads only what it
+    // needs. Particle i is element i of every array; a particle that dies takes the last one's place.
+    struct Particles {
+        std::vector<Vector4> positions;  // x, y, z and a spare 0, so that each is one 4-float load
+        std::vector<Vector4> velocities;
+        std::vector<Color> colors;  // start colours
+        std::vector<float> sizes;
+        std::vector<float> rotations;  // degrees
+        std::vector<float> angularVelocities;
+        std::vector<float> lifetimes;
+        std::vector<float> ages;
+
+        size_t count() const { return ages.size(); }
+        bool empty() const { return ages.empty(); }
+        void Clear();
+        void Reserve(size_t n);
+        // Appends a particle (zero everything, size and lifetime 1) and returns its index.
+        size_t Add();
+        // Removes particle i; the last particle moves into its place.
+        void Remove(size_t i);
+    };
+    // What emitting needs of the transform, looked up at the first particle of a simulation step (the
+    // transform cannot move while the step emits).
+    struct EmitSpace {
+        const Matrix4x4* toWorld = nullptr;
+        float scale = 1.0f;
     };
     template <class F>
     void ForSelfAndChildren(bool withChildren, F&& fn);
     float Rand();
-    void EmitOne();
+    void EmitOne(EmitSpace& space);
     float ScaleFactor() const;
+    // Ages, retires and moves the living particles (at least one) and takes their bounds.
+    void Advance(float dt);
+    void ClearParticles();
     void Finish();
 
     MainModule m_Main;
@@ -209,7 +229,8 @@ private:
     RotationOverLifetimeModule m_RotationOverLifetime;
 
     ParticleCurveTable m_Tables;  // size and colour over the age, for drawing
-    std::vector<Particle> m_Particles;
+    Particles m_Particles;
+    bool m_Turning = false;  // some living particle has an angular velocity
     std::vector<int> m_BurstCycles;
     float m_Time = 0;
     float m_Delay = 0;

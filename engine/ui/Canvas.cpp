@@ -110,10 +110,12 @@ void Canvas::UpdateRootTransform() {
     float pixels = pr.height > 0 ? pr.height : screen.y;
     float unitsPerPixel = viewHeight / pixels;
     Vector3 center = ct->position() + ct->forward() * d;
-    rt->SetPosition(center);
-    rt->SetRotation(ct->rotation());
+    // Only what moved is written: each write re-places the whole tree below.
+    if (rt->position() != center) rt->SetPosition(center);
+    const Quaternion facing = ct->rotation();
+    if (rt->rotation() != facing) rt->SetRotation(facing);
     float s = unitsPerPixel * scale;
-    rt->SetLocalScale(Vector3(s, s, s));
+    if (rt->localScale() != Vector3(s, s, s)) rt->SetLocalScale(Vector3(s, s, s));
 }
 
 }  // namespace eng

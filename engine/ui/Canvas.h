@@ -15,6 +15,9 @@
 #include "engine/core/Object.h"
 #include "engine/render/Camera.h"
 
+#include <cstdint>
+#include <vector>
+
 namespace eng {
 
 class Camera;
@@ -56,6 +59,8 @@ class Canvas : public Component {
 
     // Order of creation among canvases, for stable sorting.
     uint64_t creationOrder() const { return m_CreationOrder; }
+    // What the tree's layout read when it was last laid out (kept by the UI system, see LayoutRebuilder).
+    std::vector<uint64_t>& layoutRecord() { return m_LayoutRecord; }
 
 private:
     RenderMode m_RenderMode = RenderMode::ScreenSpaceOverlay;
@@ -65,6 +70,7 @@ private:
 
     float m_ScaleFactor = 1.0f;
     uint64_t m_CreationOrder = 0;
+    std::vector<uint64_t> m_LayoutRecord;
     bool m_Registered = false;
 };
 

@@ -24,4 +24,9 @@ void ContentSizeFitter::SetLayoutVertical() {
     Fit(1, m_VerticalFit);
 }
 
+void ContentSizeFitter::AppendLayoutSettings(std::vector<uint64_t>& record) const {
+    record.insert(record.end(), {LayoutRecordEntry(static_cast<int>(m_HorizontalFit)),
+                                 LayoutRecordEntry(static_cast<int>(m_VerticalFit))});
+}
+
 }  // namespace eng

@@ -18,6 +18,7 @@ class ContentSizeFitter : public Component, public ILayoutController {
 
     void SetLayoutHorizontal() override;
     void SetLayoutVertical() override;
+    void AppendLayoutSettings(std::vector<uint64_t>& record) const override;
 
 private:
     void Fit(int axis, FitMode mode);

@@ -119,4 +119,13 @@ void GridLayoutGroup::SetCellsAlongAxis(int axis) {
     }
 }
 
+void GridLayoutGroup::AppendLayoutSettings(std::vector<uint64_t>& record) const {
+    LayoutGroup::AppendLayoutSettings(record);
+    record.insert(record.end(), {LayoutRecordEntry(static_cast<int>(m_StartCorner)),
+                                 LayoutRecordEntry(static_cast<int>(m_StartAxis)), LayoutRecordEntry(m_CellSize.x),
+                                 LayoutRecordEntry(m_CellSize.y), LayoutRecordEntry(m_Spacing.x),
+                                 LayoutRecordEntry(m_Spacing.y), LayoutRecordEntry(static_cast<int>(m_Constraint)),
+                                 LayoutRecordEntry(m_ConstraintCount)});
+}
+
 }  // namespace eng

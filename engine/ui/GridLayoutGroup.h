@@ -26,6 +26,7 @@ class GridLayoutGroup : public LayoutGroup {
     void CalculateLayoutInputVertical() override;
     void SetLayoutHorizontal() override;
     void SetLayoutVertical() override;
+    void AppendLayoutSettings(std::vector<uint64_t>& record) const override;
 
 private:
     void SetCellsAlongAxis(int axis);

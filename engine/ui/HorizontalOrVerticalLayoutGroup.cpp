@@ -108,4 +108,12 @@ void HorizontalOrVerticalLayoutGroup::SetChildrenAlongAxis(int axis, bool isVert
     }
 }
 
+void HorizontalOrVerticalLayoutGroup::AppendLayoutSettings(std::vector<uint64_t>& record) const {
+    LayoutGroup::AppendLayoutSettings(record);
+    record.insert(record.end(), {LayoutRecordEntry(m_Spacing), LayoutRecordEntry(m_ChildForceExpandWidth ? 1 : 0),
+                                 LayoutRecordEntry(m_ChildForceExpandHeight ? 1 : 0),
+                                 LayoutRecordEntry(m_ChildControlWidth ? 1 : 0),
+                                 LayoutRecordEntry(m_ChildControlHeight ? 1 : 0)});
+}
+
 }  // namespace eng

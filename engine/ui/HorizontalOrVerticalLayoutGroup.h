@@ -16,6 +16,7 @@ class HorizontalOrVerticalLayoutGroup : public LayoutGroup {
     void SetChildForceExpandHeight(bool v) { m_ChildForceExpandHeight = v; }
     void SetChildControlWidth(bool v) { m_ChildControlWidth = v; }
     void SetChildControlHeight(bool v) { m_ChildControlHeight = v; }
+    void AppendLayoutSettings(std::vector<uint64_t>& record) const override;
 
 protected:
     void CalcAlongAxis(int axis, bool isVertical);

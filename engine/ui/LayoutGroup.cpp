@@ -52,4 +52,10 @@ void LayoutGroup::SetChildAlongAxis(RectTransform* child, int axis, float pos, f
                                          size);
 }
 
+void LayoutGroup::AppendLayoutSettings(std::vector<uint64_t>& record) const {
+    record.insert(record.end(), {LayoutRecordEntry(m_Padding.m_Left), LayoutRecordEntry(m_Padding.m_Right),
+                                 LayoutRecordEntry(m_Padding.m_Top), LayoutRecordEntry(m_Padding.m_Bottom),
+                                 LayoutRecordEntry(static_cast<int>(m_ChildAlignment))});
+}
+
 }  // namespace eng

@@ -41,6 +41,7 @@ class LayoutGroup : public Component, public ILayoutElement, public ILayoutContr
     float minHeight() const override { return m_TotalMin[1]; }
     float preferredHeight() const override { return m_TotalPreferred[1]; }
     float flexibleHeight() const override { return m_TotalFlexible[1]; }
+    void AppendLayoutSettings(std::vector<uint64_t>& record) const override;
 
 protected:
     RectTransform* rectTransform() const;

@@ -6,6 +6,7 @@
 #include "engine/ui/ILayoutController.h"
 #include "engine/ui/ILayoutElement.h"
 #include "engine/ui/LayoutElement.h"
+#include "engine/ui/LayoutGroup.h"
 
 #include <algorithm>
 #include <limits>
@@ -42,6 +43,43 @@ bool HasController(Transform* t) {
     for (Transform* c : t->children())
         if (HasController(c)) return true;
     return false;
+}
+
+// Appends everything the layout of the tree below `t` reads (see Rebuild) to `out`. Element sizes are
+// read where the layout reads them, of a group's children and of an object with a size fitter (a text
+// lays itself out to answer).
+void TakeInputs(Transform* t, bool inGroup, std::vector<uint64_t>& out) {
+    GameObject* go = t->gameObject();
+    const bool active = go->activeInHierarchy();
+    out.push_back(static_cast<uint64_t>(LayoutRecordEntry(go->GetInstanceID())) << 1 | (active ? 1u : 0u));
+    if (!active) return;
+    if (auto* rt = CachedCast<RectTransform>(t)) {
+        const Vector2 values[] = {rt->anchorMin(), rt->anchorMax(), rt->pivot(), rt->sizeDelta(),
+                                  rt->anchoredPosition()};
+        for (const Vector2& v : values)
+            out.insert(out.end(), {LayoutRecordEntry(v.x), LayoutRecordEntry(v.y)});
+    }
+    bool fitted = false, group = false;
+    for (Component* c : go->components()) {
+        if (!Usable(c)) continue;
+        fitted = fitted || CachedCast<ContentSizeFitter>(c) != nullptr;
+        group = group || CachedCast<LayoutGroup>(c) != nullptr;
+    }
+    const bool sized = inGroup || fitted;
+    for (Component* c : go->components()) {
+        const bool on = Usable(c);
+        out.push_back(static_cast<uint64_t>(LayoutRecordEntry(c->GetInstanceID())) << 1 | (on ? 1u : 0u));
+        if (!on) continue;
+        if (auto* e = CachedCast<ILayoutElement>(c); e && sized)
+            out.insert(out.end(), {LayoutRecordEntry(e->minWidth()), LayoutRecordEntry(e->preferredWidth()),
+                                   LayoutRecordEntry(e->flexibleWidth()), LayoutRecordEntry(e->minHeight()),
+                                   LayoutRecordEntry(e->preferredHeight()), LayoutRecordEntry(e->flexibleHeight()),
+                                   LayoutRecordEntry(e->layoutPriority())});
+        if (auto* le = CachedCast<LayoutElement>(c)) out.push_back(le->ignoreLayout() ? 1u : 0u);
+        if (auto* ctl = CachedCast<ILayoutController>(c)) ctl->AppendLayoutSettings(out);
+    }
+    out.push_back(t->children().size());
+    for (Transform* c : t->children()) TakeInputs(c, group, out);
 }
 
 void SetLayout(Transform* t, int axis) {
@@ -99,6 +137,22 @@ void LayoutRebuilder::Rebuild(RectTransform* root) {
     SetLayout(root, 0);
     CalcInput(root, 1);
     SetLayout(root, 1);
+}
+
+void LayoutRebuilder::Rebuild(RectTransform* root, std::vector<uint64_t>& record) {
+    if (!root) return;
+    if (!HasController(root)) {
+        record.clear();
+        return;
+    }
+    static std::vector<uint64_t> now;  // main thread only, like the rest of the UI
+    now.clear();
+    TakeInputs(root, false, now);
+    if (now == record) return;
+    Rebuild(root);
+    // What the layout left is what the next pass compares with.
+    record.clear();
+    TakeInputs(root, false, record);
 }
 
 float LayoutRebuilder::GetMinSize(const RectTransform* rect, int axis) {

@@ -27,6 +27,9 @@
 #include "engine/ui/Selectable.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
+#include <typeinfo>
 
 namespace eng {
 
@@ -69,6 +72,45 @@ Color32 Multiply(const Color32& c, const Color& m) {
         return static_cast<uint8_t>(std::min(255.0f, r + 0.5f));
     };
     return Color32(ch(c.r, m.r), ch(c.g, m.g), ch(c.b, m.b), ch(c.a, m.a));
+}
+
+// What a component is to the drawing walk: a canvas group, a rectangular mask, a graphic (or none of
+// them). Worked out once per component type; a small table by the type's identity keeps the answers,
+// as the walk meets the same few types on every frame.
+struct DrawRole {
+    const std::type_info* type = nullptr;
+    std::ptrdiff_t group = 0, graphic = 0;  // from the component to its part, when it has one
+    bool isGroup = false, isMask = false, isGraphic = false;
+
+    CanvasGroup* AsGroup(Component* c) const {
+        return reinterpret_cast<CanvasGroup*>(reinterpret_cast<char*>(c) + group);
+    }
+    Graphic* AsGraphic(Component* c) const {
+        return reinterpret_cast<Graphic*>(reinterpret_cast<char*>(c) + graphic);
+    }
+};
+
+const DrawRole& RoleOf(Component* c) {
+    static std::array<DrawRole, 64> table;  // main thread only, like the rest of the UI
+    const std::type_info* type = &typeid(*c);
+    const uint64_t hash = static_cast<uint64_t>(reinterpret_cast<uintptr_t>(type)) * 0x9E3779B97F4A7C15ull;
+    DrawRole& slot = table[static_cast<size_t>(hash >> 58)];
+    if (slot.type == type) return slot;
+    // A type not seen yet, or one that shares its place with another: ask the casts.
+    slot = DrawRole{};
+    slot.type = type;
+    char* base = reinterpret_cast<char*>(c);
+    if (auto* g = CachedCast<CanvasGroup>(c)) {
+        slot.isGroup = true;
+        slot.group = reinterpret_cast<char*>(g) - base;
+    } else if (CachedCast<RectMask2D>(c)) {
+        slot.isMask = true;
+    }
+    if (auto* g = CachedCast<Graphic>(c)) {
+        slot.isGraphic = true;
+        slot.graphic = reinterpret_cast<char*>(g) - base;
+    }
+    return slot;
 }
 
 // Clips a convex polygon of vertices (positions in the clip's space) to one side of an axis line.
@@ -173,7 +215,7 @@ void UISystem::UpdateLayout() {
         c->UpdateRootTransform();
         RectTransform* rt = c->rectTransform();
         rt->ApplyLayout();
-        LayoutRebuilder::Rebuild(rt);
+        LayoutRebuilder::Rebuild(rt, c->layoutRecord());
     }
 }
 
@@ -188,9 +230,13 @@ void UISystem::CollectTree(Transform* t, Canvas* root, float alpha, bool blocks,
     GameObject* go = t->gameObject();
     if (!go->activeInHierarchy()) return;
     Rect ownClip = clip;
+    bool drawn = false;  // an enabled graphic among the components
     for (Component* c : go->components()) {
         if (!c->enabled()) continue;
-        if (auto* g = CachedCast<CanvasGroup>(c)) {
+        const DrawRole& role = RoleOf(c);
+        drawn = drawn || role.isGraphic;
+        if (role.isGroup) {
+            const CanvasGroup* g = role.AsGroup(c);
             if (g->ignoreParentGroups()) {
                 alpha = g->alpha();
                 blocks = g->blocksRaycasts();
@@ -198,7 +244,7 @@ void UISystem::CollectTree(Transform* t, Canvas* root, float alpha, bool blocks,
                 alpha *= g->alpha();
                 blocks = blocks && g->blocksRaycasts();
             }
-        } else if (CachedCast<RectMask2D>(c)) {
+        } else if (role.isMask) {
             auto* rt = CachedCast<RectTransform>(t);
             if (!rt) continue;
             std::array<Vector3, 4> corners;
@@ -220,10 +266,13 @@ void UISystem::CollectTree(Transform* t, Canvas* root, float alpha, bool blocks,
             clipped = true;
         }
     }
-    for (Component* c : go->components()) {
-        if (!c->enabled()) continue;
-        if (auto* g = CachedCast<Graphic>(c)) {
-            if (g->rectTransform()) m_Entries.push_back({g, root, alpha, blocks, clipped, ownClip});
+    // Graphics draw with what every component of their object says (a group after them counts too);
+    // only those on a rectangle take part.
+    if (drawn && CachedCast<RectTransform>(t)) {
+        for (Component* c : go->components()) {
+            if (!c->enabled()) continue;
+            const DrawRole& role = RoleOf(c);
+            if (role.isGraphic) m_Entries.push_back({role.AsGraphic(c), root, alpha, blocks, clipped, ownClip});
         }
     }
     for (Transform* child : t->children()) CollectTree(child, root, alpha, blocks, clipped, ownClip);

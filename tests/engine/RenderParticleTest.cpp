@@ -419,3 +419,177 @@ TEST_F(ParticleTest, AdditiveDrawsJoinPastBlendedOnesThatTheyDoNotOverlap) {
 }
 
 }  // namespace
+
+namespace {
+
+// The quads of the last frame, four corners each.
+const std::vector<eng::DynamicVertex>& DrawnCorners(eng::Engine& engine) {
+    return engine.GetSubsystem<eng::RenderSystem>()->lastFrame().vertices;
+}
+
+eng::Transform* AddCamera() {
+    auto* cam = eng::GameObject::Create("Camera");
+    cam->transform()->SetPosition({0, 0, -20});
+    cam->AddComponent<eng::Camera>();
+    return cam->transform();
+}
+
+// One particle seen from a camera: its quad sits on the particle, faces the camera with the particle's
+// turn, and has the particle's size (start size x world scale x size over its age), whatever the
+// system's space and the parent's turn and scale.
+TEST_F(ParticleTest, QuadsSitOnTheParticleWithItsSizeAndTurn) {
+    struct Case {
+        const char* what;
+        PS::SimulationSpace space;
+        float startRotation;  // degrees
+        float spin;           // degrees per second over the lifetime; 0: the module is off
+        bool sizeOverAge;     // shrinks to half over the lifetime
+        eng::Vector3 parentEuler;
+        float parentScale;
+    };
+    const Case cases[] = {
+        {"local, upright", PS::SimulationSpace::Local, 0, 0, false, {0, 0, 0}, 1},
+        {"local under a turned, scaled parent", PS::SimulationSpace::Local, 0, 0, true, {30, 50, 10}, 2},
+        {"local, turned", PS::SimulationSpace::Local, 30, 0, true, {0, 40, 0}, 1.5f},
+        {"world, turned a quarter", PS::SimulationSpace::World, 90, 0, false, {0, 0, 20}, 1},
+        {"world under a turned, scaled parent", PS::SimulationSpace::World, 0, 0, true, {10, 70, 0}, 0.5f},
+        {"spinning over the lifetime", PS::SimulationSpace::Local, 10, 90, false, {0, 0, 0}, 1},
+    };
+    eng::Transform* cam = AddCamera();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* parent = eng::GameObject::Create("Parent");
+        parent->transform()->SetPosition({1, -2, 3});
+        parent->transform()->SetRotation(eng::Quat::Euler(c.parentEuler));
+        parent->transform()->SetLocalScale(eng::Vector3(c.parentScale));
+        const float lifetime = 4.0f, startSize = 0.8f;
+        PS* ps = Make(
+            [&](PS& p) {
+                Burst(p, 1, lifetime);
+                p.main().simulationSpace = c.space;
+                p.main().startSpeed = 1.5f;
+                p.main().startSize = startSize;
+                p.main().startRotation = c.startRotation;
+                p.shape().enabled = false;  // from the origin along +Z
+                p.rotationOverLifetime().enabled = c.spin != 0;
+                p.rotationOverLifetime().angularVelocity = c.spin;
+                p.sizeOverLifetime().enabled = c.sizeOverAge;
+                p.sizeOverLifetime().size = eng::AnimationCurve::Linear(0, 1, 1, 0.5f);
+            },
+            parent->transform());
+        const int frames = 60;
+        Frames(frames);
+        ASSERT_EQ(ps->particleCount(), 1);
+        const auto& v = DrawnCorners(*engine);
+        ASSERT_EQ(v.size(), 4u);
+
+        const float age = static_cast<float>(frames) / 60.0f, t = age / lifetime;
+        // Local: the particle travelled in the system's axes. World: it left along the world direction
+        // of +Z, at the speed scaled with the object.
+        const eng::Vector3 at = c.space == PS::SimulationSpace::Local
+                                    ? ps->transform()->TransformPoint({0, 0, 1.5f * age})
+                                    : ps->transform()->position() +
+                                          ps->transform()->TransformDirection({0, 0, 1}) * 1.5f * age *
+                                              c.parentScale;
+        const float size = startSize * c.parentScale * (c.sizeOverAge ? 1.0f - 0.5f * t : 1.0f);
+        const float turn = (c.startRotation + c.spin * age) * eng::Mathf::Deg2Rad;
+        const eng::Vector3 right = cam->right(), up = cam->up();
+        const eng::Vector3 r = (right * std::cos(turn) + up * std::sin(turn)) * (size * 0.5f);
+        const eng::Vector3 u = (up * std::cos(turn) - right * std::sin(turn)) * (size * 0.5f);
+        const eng::Vector3 want[4] = {at - r - u, at - r + u, at + r + u, at + r - u};
+        for (int k = 0; k < 4; ++k)
+            for (int axis = 0; axis < 3; ++axis)
+                EXPECT_NEAR(v[static_cast<size_t>(k)].position[axis], want[k][axis], 2e-3f)
+                    << "corner " << k << " axis " << axis;
+        eng::Object::Destroy(parent);
+        Frames(1);
+    }
+}
+
+// A particle's colour is its start colour x the material's tint x the colour over its age, rounded to
+// bytes as every colour is: nearest byte, halves to even, clamped at 0 and 1.
+TEST_F(ParticleTest, ColoursAreStartTimesTintTimesFadeInBytes) {
+    struct Case {
+        const char* what;
+        eng::Color start, tint;
+        bool fade;
+    };
+    const Case cases[] = {
+        {"plain", {0.2f, 0.4f, 0.6f, 1.0f}, {1, 1, 1, 1}, false},
+        {"halves round to even", {0.5f, 0.5f, 0.5f, 0.5f}, {1, 1, 1, 1}, false},
+        {"tinted, over one and below zero", {0.7f, 1.7f, -0.3f, 0.9f}, {0.5f, 2.0f, 1.0f, 0.25f}, false},
+        {"each channel its own", {0.1f, 0.0f, 1.0f, 0.3f}, {1, 1, 1, 1}, true},
+        {"tinted and fading", {0.9f, 0.8f, 0.35f, 1.0f}, {0.6f, 1.0f, 0.8f, 0.7f}, true},
+    };
+    const eng::Gradient fade({{eng::Color(1, 0.9f, 0.3f, 1), 0.0f}, {eng::Color(0.4f, 0.1f, 0.8f, 1), 1.0f}},
+                             {{1.0f, 0.0f}, {0.0f, 1.0f}});
+    AddCamera();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto material = std::make_shared<eng::Material>(eng::Shader::Find("Particles/Alpha"));
+        material->SetColor(c.tint);
+        const float lifetime = 2.0f;
+        PS* ps = Make([&](PS& p) {
+            Burst(p, 3, lifetime);
+            p.main().startColor = c.start;
+            p.colorOverLifetime().enabled = c.fade;
+            p.colorOverLifetime().color = fade;
+        });
+        ps->SetSharedMaterial(material);
+        const int frames = 45;
+        Frames(frames);
+        eng::ParticleCurveTable table;
+        table.Update(false, eng::AnimationCurve(), c.fade, fade);
+        float age = 0.0f;  // summed frame by frame, as the system ages its particles
+        for (int f = 0; f < frames; ++f)
+            age += 1.0f / 60.0f;
+        const float t = age / lifetime;
+        const eng::Color32 want(c.start * c.tint * table.ColorAt(t));
+        const auto& v = DrawnCorners(*engine);
+        ASSERT_EQ(v.size(), 12u);
+        for (const eng::DynamicVertex& corner : v) {
+            EXPECT_EQ(corner.color.r, want.r);
+            EXPECT_EQ(corner.color.g, want.g);
+            EXPECT_EQ(corner.color.b, want.b);
+            EXPECT_EQ(corner.color.a, want.a);
+        }
+        eng::Object::Destroy(ps->gameObject());
+        Frames(1);
+    }
+}
+
+// The culling bounds hold every particle's quad, also for a local system under a turned, scaled and
+// moving parent (a particle outside its bounds would vanish at the screen's edge).
+TEST_F(ParticleTest, BoundsHoldEveryQuadOfALocalSystemUnderATurnedParent) {
+    auto* parent = eng::GameObject::Create("Parent");
+    parent->transform()->SetRotation(eng::Quat::Euler({35, 60, 20}));
+    parent->transform()->SetLocalScale({1.5f, 0.5f, 2.0f});
+    PS* ps = Make(
+        [](PS& p) {
+            p.main().startLifetime = PS::MinMaxCurve(0.5f, 2.0f);
+            p.main().startSpeed = PS::MinMaxCurve(0.5f, 3.0f);
+            p.main().startSize = PS::MinMaxCurve(0.2f, 0.9f);
+            p.main().gravityModifier = 0.3f;
+            p.emission().rateOverTime = 80.0f;
+            p.shape().shapeType = PS::ShapeType::Sphere;
+            p.shape().radius = 1.0f;
+        },
+        parent->transform());
+    AddCamera();
+    for (int step = 0; step < 12; ++step) {
+        parent->transform()->SetPosition({0.3f * static_cast<float>(step), 0, 0});
+        Frames(5);
+        ASSERT_GT(ps->particleCount(), 0);
+        const eng::Bounds b = ps->bounds();
+        const auto& v = DrawnCorners(*engine);
+        ASSERT_EQ(v.size(), static_cast<size_t>(ps->particleCount()) * 4);
+        const eng::Vector3 slack(1e-3f);
+        for (const eng::DynamicVertex& corner : v) {
+            EXPECT_TRUE(glm::all(glm::greaterThanEqual(corner.position, b.min() - slack)) &&
+                        glm::all(glm::lessThanEqual(corner.position, b.max() + slack)))
+                << "step " << step;
+        }
+    }
+}
+
+}  // namespace

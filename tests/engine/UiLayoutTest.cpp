@@ -5,9 +5,12 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
 #include "engine/ui/ContentSizeFitter.h"
+#include "engine/serialize/Reflect.h"
 #include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/HorizontalLayoutGroup.h"
+#include "engine/ui/ILayoutController.h"
 #include "engine/ui/LayoutElement.h"
+#include "engine/ui/LayoutRebuilder.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/RectTransformUtility.h"
 #include "engine/ui/UISystem.h"
@@ -15,6 +18,22 @@
 #include "tests/EngineFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+
+namespace test {
+
+// A controller that only counts the layout passes of its tree.
+class LayoutPassCounter : public eng::Component, public eng::ILayoutController {
+    MR_TYPE(LayoutPassCounter, eng::Component)
+    void SetLayoutHorizontal() override { ++passes; }
+    void SetLayoutVertical() override {}
+    void AppendLayoutSettings(std::vector<uint64_t>&) const override {}
+    int passes = 0;
+};
+MR_DEFINE_TYPE(LayoutPassCounter)
+
+}  // namespace test
 
 namespace {
 
@@ -374,6 +393,76 @@ TEST_F(UiLayoutTest, AGroupAnywhereInTheTreeLaysOutOnlyWhileItWorks) {
             EXPECT_NEAR(size.y, 9, 1e-3f);
         }
         eng::Object::DestroyImmediate(c.depth > 0 ? root->children().back()->gameObject() : column->gameObject());
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A tree with a working layout group is laid out again only when something its layout reads changed,
+// and then it ends as a full layout would leave it; while nothing changes it is left alone.
+TEST_F(UiLayoutTest, AnUnchangedTreeIsNotLaidOutAgainAndEveryChangeIs) {
+    RectTransform* column = Make("Column", root);
+    column->SetSizeDelta(Vector2(300, 500));
+    auto* group = column->gameObject()->AddComponent<eng::VerticalLayoutGroup>();
+    group->SetChildForceExpandHeight(false);
+    auto* counter = column->gameObject()->AddComponent<test::LayoutPassCounter>();
+    RectTransform* a = Child(column, {100, 50});
+    RectTransform* b = Child(column, {100, 80});
+    RectTransform* c = Child(column, {100, 20});
+    RectTransform* nested = Make("Nested", root);  // a group of its own, moved into the column below
+    nested->gameObject()->AddComponent<eng::HorizontalLayoutGroup>();
+    Child(nested, {40, 40});
+
+    auto rects = [&] {
+        std::vector<eng::Rect> out;
+        for (eng::Transform* t : column->children()) out.push_back(WorldRect(static_cast<RectTransform*>(t)));
+        return out;
+    };
+    ui->UpdateLayout();
+    const int first = counter->passes;
+    EXPECT_GE(first, 1);
+    ui->UpdateLayout();
+    ui->UpdateLayout();
+    EXPECT_EQ(counter->passes, first) << "nothing changed";
+
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"an element's preferred size", [&] { a->GetComponent<eng::LayoutElement>()->SetPreferredHeight(70); }},
+        {"an element switched off", [&] { a->GetComponent<eng::LayoutElement>()->SetEnabled(false); }},
+        {"an element switched on", [&] { a->GetComponent<eng::LayoutElement>()->SetEnabled(true); }},
+        {"a child made inactive", [&] { b->gameObject()->SetActive(false); }},
+        {"a child made active", [&] { b->gameObject()->SetActive(true); }},
+        {"a child ignoring the layout", [&] { c->GetComponent<eng::LayoutElement>()->SetIgnoreLayout(true); }},
+        {"a child taking part again", [&] { c->GetComponent<eng::LayoutElement>()->SetIgnoreLayout(false); }},
+        {"a child sized by hand", [&] { b->SetSizeDelta(Vector2(5, 5)); }},
+        {"a child moved by hand", [&] { b->SetAnchoredPosition(Vector2(33, -40)); }},
+        {"the children's order", [&] { c->SetSiblingIndex(0); }},
+        {"a child added", [&] { Child(column, {100, 30}); }},
+        {"a group moved in", [&] { nested->SetParent(column, false); }},
+        {"a child destroyed", [&] { eng::Object::DestroyImmediate(a->gameObject()); }},
+        {"the spacing", [&] { group->SetSpacing(12); }},
+        {"the padding", [&] { group->SetPadding({5, 6, 7, 8}); }},
+        {"the group's own size", [&] { column->SetSizeDelta(Vector2(260, 480)); }},
+        {"the screen", [&] { eng::Screen::SetSize(720, 1280); }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        const int before = counter->passes;
+        k.change();
+        ui->UpdateLayout();
+        EXPECT_EQ(counter->passes, before + 1) << "laid out once";
+        const std::vector<eng::Rect> got = rects();
+        eng::LayoutRebuilder::Rebuild(root);  // a full layout, whatever changed
+        const std::vector<eng::Rect> full = rects();
+        ASSERT_EQ(got.size(), full.size());
+        for (size_t i = 0; i < got.size(); ++i) ExpectRect(got[i], full[i], "child " + std::to_string(i));
+        ui->UpdateLayout();
+        EXPECT_EQ(counter->passes, before + 2) << "not again while nothing changes (the full layout counted one)";
     }
 }
 
