@@ -49,6 +49,12 @@ public:
     void Write(bool applyRoot);
     // Puts every part back to its rest pose.
     void WriteRest();
+    // Whether every part still holds what the last Write left on it (nobody set a part's local pose
+    // since; the root is left out with `applyRoot` false). False before the first Write.
+    bool PartsHoldLastWrite(bool applyRoot) const;
+    // Taken anew at every change of the mixed pose (mixing, SetPose, Reset, WriteRest): equal values
+    // mean the same pose.
+    uint64_t poseSerial() const { return m_PoseSerial; }
 
     // The mixed pose, one per part (what Write puts on the parts).
     const std::vector<Pose>& pose() const { return m_Pose; }
@@ -89,6 +95,9 @@ private:
     std::vector<Binding> m_Bindings;
     std::shared_ptr<const SharedPoseCache::Layout> m_Layout;  // null: to be made
     const SharedPoseCache* m_LayoutCache = nullptr;
+    uint64_t m_PoseSerial = 0;
+    uint64_t m_WriteStamp = 0;  // the latest local stamp of the parts after the last Write; 0: none yet
+    bool m_Written = false;
 };
 
 }  // namespace eng

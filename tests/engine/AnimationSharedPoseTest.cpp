@@ -290,6 +290,62 @@ TEST_F(AnimationSharedPoseTest, FadesMovedPartsAndReusedUnitsFallBackAndStayRigh
     }
 }
 
+// A one-shot clip held at its end asks for the same shared pose every frame: the parts keep it without
+// being written again, yet take it back at once when anything else changed one of them.
+TEST_F(AnimationSharedPoseTest, AHeldSharedPoseIsWrittenOnceAndRestoredWhenAPartWasChanged) {
+    struct Case {
+        const char* name;
+        bool rewritten;  // whether the animated parts are written again in the frames after the change
+    };
+    const Case cases[] = {
+        {"held and untouched", false},
+        {"part set by hand between frames", true},
+        {"part moved after every animation step", true},
+        {"another clip mixed alone in between", true},
+    };
+    for (const Case& c : cases) {
+        const std::string name = c.name;
+        Model m = Spawn({-2, 0, 0}, true);
+        Model alone = Spawn({2, 0, 0}, false);
+        for (const Model* x : {&m, &alone})
+            PlayAt(*x, "Wave", 0.6f, 0.5f);
+        engine->Step(0.0f);
+        engine->Step(0.1f);
+        ASSERT_TRUE(m.animator->sharedPose()) << name;
+        const uint64_t bodyStamp = m.parts[0]->localStamp();
+        const uint64_t headStamp = m.parts[1]->localStamp();
+        if (name == "part set by hand between frames") {
+            for (const Model* x : {&m, &alone})
+                x->parts[1]->SetLocalRotation(eng::Quat::Euler(0, 0, 90));
+        } else if (name == "part moved after every animation step") {
+            for (const Model* x : {&m, &alone})
+                x->root->AddComponent<test::PoseNudger>()->target = x->parts[1];
+        } else if (name == "another clip mixed alone in between") {
+            for (const Model* x : {&m, &alone})
+                PlayAt(*x, "Run", 0.1f, 0.4f);
+            m.animator->SetSharePoses(false);
+            engine->Step(0.1f);
+            m.animator->SetSharePoses(true);
+            for (const Model* x : {&m, &alone})
+                PlayAt(*x, "Wave", 0.6f, 0.5f);
+        }
+        engine->Step(0.1f);
+        engine->Step(0.1f);
+        EXPECT_TRUE(m.animator->sharedPose()) << name;
+        ExpectSamePose(m, alone, name);
+        ExpectDrawnWhereTheyAre(m, name);
+        if (!c.rewritten) {
+            EXPECT_EQ(m.parts[0]->localStamp(), bodyStamp) << name;
+            EXPECT_EQ(m.parts[1]->localStamp(), headStamp) << name;
+        } else {
+            EXPECT_NE(m.parts[1]->localStamp(), headStamp) << name;
+        }
+        for (Model* x : {&m, &alone})
+            eng::Object::Destroy(x->root);
+        engine->Step(0.0f);
+    }
+}
+
 // A layer laid over the base, or an animator that does not share, mixes alone; the model renderer of
 // a shared pose still draws when the camera sees it, and is culled as a whole when it does not.
 TEST_F(AnimationSharedPoseTest, SharedModelsAreCulledByTheSharedBox) {
