@@ -105,7 +105,7 @@ void Transform::EnsureWorld() const {
 
 void Transform::UpdateWorld() const {
     if (!m_Dirty) return;
-    if (m_Parent) m_Parent->UpdateWorld();
+    if (m_Parent && m_Parent->m_Dirty) m_Parent->UpdateWorld();
     m_RotationStale = true;  // most parts are drawn, never asked their rotation: made when asked
     if (m_LocalStale) {
         m_LocalMatrix = ComposeTRS(m_LocalPosition, m_LocalRotation, m_LocalScale);
