@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <cmath>
 
 namespace eng {
@@ -271,33 +270,21 @@ bool Animator::EvaluateShared() {
     SharedPoseCache& cache = system->poseCache();
     const SharedPoseCache::Layout* layout = m_Mixer.layout(cache);
     const uint32_t count = static_cast<uint32_t>(m_Mixer.partCount());
-    // The pose the parts hold already: the same clip at the same bucket, with neither the mixed pose
-    // nor any part changed since it was written (equal keys give the same bits, whoever mixed them).
-    const bool held = m_HeldPoseSerial == m_Mixer.poseSerial() && m_HeldLayout == layout &&
-                      m_HeldBinding == binding &&
-                      std::bit_cast<uint32_t>(m_HeldSeconds) == std::bit_cast<uint32_t>(seconds) &&
-                      m_HeldRootMotion == m_ApplyRootMotion && m_Mixer.PartsHoldLastWrite(m_ApplyRootMotion);
     int entry = cache.Find(layout, binding, seconds);
-    if (entry < 0) {
-        if (!held) {
-            m_Mixer.Begin();
-            m_Mixer.Add(binding, seconds, 1.0f);
-            m_Mixer.Resolve(1.0f, L.weight, true);
-        }
+    if (entry >= 0) {
+        m_Mixer.SetPose(cache.poses(entry), count);
+    } else {
+        m_Mixer.Begin();
+        m_Mixer.Add(binding, seconds, 1.0f);
+        m_Mixer.Resolve(1.0f, L.weight, true);
         entry = cache.Add(layout, binding, seconds, count);
         cache.SetPoses(entry, m_Mixer.pose().data());
-    } else if (!held) {
-        m_Mixer.SetPose(cache.poses(entry), count);
     }
     m_SharedEntry = entry;
     m_SharedSerial = cache.entry(entry).serial;
-    if (held) return true;
-    m_Mixer.Write(m_ApplyRootMotion);
-    m_HeldLayout = layout;
-    m_HeldBinding = binding;
-    m_HeldSeconds = seconds;
-    m_HeldRootMotion = m_ApplyRootMotion;
-    m_HeldPoseSerial = m_Mixer.poseSerial();
+    // Parts that hold this pose already (the same bucket as last frame, a one-shot held at its end) are
+    // left alone.
+    m_Mixer.Write(m_ApplyRootMotion, cache.poses(entry) + count);
     return true;
 }
 

@@ -152,13 +152,6 @@ private:
     bool m_SharePoses = true;
     int m_SharedEntry = -1;  // in the module's SharedPoseCache, with its serial; -1: not shared
     uint64_t m_SharedSerial = 0;
-    // The shared pose last written to the parts (clip binding and bucket time of a layout) and the
-    // mixer's pose serial then: a frame that asks for the same pose again writes nothing.
-    const SharedPoseCache::Layout* m_HeldLayout = nullptr;
-    int m_HeldBinding = -1;
-    float m_HeldSeconds = 0.0f;
-    bool m_HeldRootMotion = false;
-    uint64_t m_HeldPoseSerial = 0;
 
     mutable std::vector<LayerRuntime> m_Layers;
     mutable const AnimatorController* m_StatesFor = nullptr;

@@ -5,6 +5,7 @@
 #include "engine/core/Transform.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace eng {
 
@@ -14,16 +15,14 @@ constexpr uint8_t kPositionGroup = 1, kRotationGroup = 2, kScaleGroup = 4;
 Vector4 AsVector(const Quaternion& q) {
     return {q.x, q.y, q.z, q.w};
 }
-}  // namespace
 
-namespace {
-// Serials of mixed poses, unique over every mixer, so that two mixers never share one by chance.
-uint64_t g_PoseSerials = 0;
+template <class T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
 }  // namespace
 
 void PoseMixer::Reset(Transform* root) {
-    m_PoseSerial = ++g_PoseSerials;
-    m_Written = false;
     m_Root = root;
     m_Parts.clear();
     m_Accum.clear();
@@ -114,7 +113,6 @@ PoseMixer::Pose PoseMixer::Sample(const Part& part, const AnimationClip& clip, s
 }
 
 void PoseMixer::Begin() {
-    m_PoseSerial = ++g_PoseSerials;
     for (Accum& a : m_Accum)
         a = Accum{};
 }
@@ -139,7 +137,6 @@ void PoseMixer::Add(int binding, float seconds, float weight) {
 }
 
 void PoseMixer::Resolve(float totalWeight, float layerWeight, bool base) {
-    m_PoseSerial = ++g_PoseSerials;
     const float total = std::max(totalWeight, 1.0f);
     for (size_t i = 0; i < m_Parts.size(); ++i) {
         const Accum& a = m_Accum[i];
@@ -165,36 +162,24 @@ void PoseMixer::Resolve(float totalWeight, float layerWeight, bool base) {
     }
 }
 
-void PoseMixer::Write(bool applyRoot) {
-    uint64_t stamp = 0;
+void PoseMixer::Write(bool applyRoot, const Pose* held) {
     for (size_t i = 0; i < m_Parts.size(); ++i) {
         const Part& part = m_Parts[i];
         if (part.isRoot && !applyRoot) continue;
         Transform* t = part.transform.get();
         if (!t) continue;
         const Pose& p = m_Pose[i];
-        if (t->localPosition() != p.position || t->localRotation() != p.rotation)
+        // A mixed rotation is rarely exactly of unit length, so it differs from the normalised one the part
+        // holds; the held pose tells whether setting it would change a bit.
+        if ((t->localPosition() != p.position || t->localRotation() != p.rotation) &&
+            !(held && SameBits(t->localPosition(), held[i].position) &&
+              SameBits(t->localRotation(), held[i].rotation)))
             t->SetLocalPositionAndRotation(p.position, p.rotation);
         if (t->localScale() != p.scale) t->SetLocalScale(p.scale);
-        stamp = std::max(stamp, t->localStamp());
     }
-    m_WriteStamp = stamp;
-    m_Written = true;
-}
-
-bool PoseMixer::PartsHoldLastWrite(bool applyRoot) const {
-    if (!m_Written) return false;
-    // Any later change of a part takes a stamp above every stamp there was at the write.
-    for (const Part& part : m_Parts) {
-        if (part.isRoot && !applyRoot) continue;
-        const Transform* t = part.transform.get();
-        if (t && t->localStamp() > m_WriteStamp) return false;
-    }
-    return true;
 }
 
 void PoseMixer::WriteRest() {
-    m_PoseSerial = ++g_PoseSerials;
     for (size_t i = 0; i < m_Parts.size(); ++i) {
         m_Pose[i] = m_Parts[i].rest;
         if (m_Parts[i].isRoot) continue;
@@ -211,7 +196,6 @@ namespace eng {
 
 void PoseMixer::SetPose(const Pose* poses, size_t count) {
     if (count != m_Pose.size()) return;
-    m_PoseSerial = ++g_PoseSerials;
     std::copy(poses, poses + count, m_Pose.begin());
 }
 

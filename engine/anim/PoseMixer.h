@@ -46,15 +46,11 @@ public:
     // the pose (base) or is laid over it with `layerWeight` for the channels the layer keyed.
     void Resolve(float totalWeight, float layerWeight, bool base);
     // Writes the pose to the parts that changed. With `applyRoot` false the root keeps its own pose.
-    void Write(bool applyRoot);
+    // `held` (null, or one per part: the pose with each rotation normalised, as a part holds it) lets a
+    // part that already holds exactly that pose go unwritten, so it does not count as moved.
+    void Write(bool applyRoot, const Pose* held = nullptr);
     // Puts every part back to its rest pose.
     void WriteRest();
-    // Whether every part still holds what the last Write left on it (nobody set a part's local pose
-    // since; the root is left out with `applyRoot` false). False before the first Write.
-    bool PartsHoldLastWrite(bool applyRoot) const;
-    // Taken anew at every change of the mixed pose (mixing, SetPose, Reset, WriteRest): equal values
-    // mean the same pose.
-    uint64_t poseSerial() const { return m_PoseSerial; }
 
     // The mixed pose, one per part (what Write puts on the parts).
     const std::vector<Pose>& pose() const { return m_Pose; }
@@ -95,9 +91,6 @@ private:
     std::vector<Binding> m_Bindings;
     std::shared_ptr<const SharedPoseCache::Layout> m_Layout;  // null: to be made
     const SharedPoseCache* m_LayoutCache = nullptr;
-    uint64_t m_PoseSerial = 0;
-    uint64_t m_WriteStamp = 0;  // the latest local stamp of the parts after the last Write; 0: none yet
-    bool m_Written = false;
 };
 
 }  // namespace eng

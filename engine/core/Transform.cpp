@@ -19,7 +19,6 @@ void Transform::MarkDirty() {
     m_LocalStale = true;
     ++s_PoseEpoch;
     m_Version = ++s_Versions;
-    m_LocalStamp = m_Version;
     m_Dirty = true;
     hasChanged.m_Value = true;
     if (m_Listens) OnWorldChanged();

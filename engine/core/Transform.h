@@ -94,10 +94,6 @@ class Transform : public Component {
 
     // Incremented whenever the world pose of this transform changes (also through an ancestor).
     uint64_t version() const;
-    // Taken anew at every change of the local pose, from a count shared with version(): a larger stamp
-    // is a later change, so a reader that kept the count of its own last write sees whether anyone
-    // wrote since. Moves of an ancestor leave it alone.
-    uint64_t localStamp() const { return m_LocalStamp; }
 
     // The type of hasChanged: reads and assigns as a bool.
     class ChangedFlag {
@@ -157,7 +153,6 @@ private:
     mutable uint64_t m_ParentVersionSeen = 0;  // the parent's version then
     mutable uint64_t m_Version;                // unique over all transforms, new at every change
     mutable bool m_Dirty = true;               // the world values below are stale
-    uint64_t m_LocalStamp = 0;
     bool m_Listens = false;
     int m_Listeners = 0;  // listening transforms in this subtree, this one included
 
