@@ -169,12 +169,13 @@ void PoseMixer::Write(bool applyRoot, const Pose* held) {
         Transform* t = part.transform.get();
         if (!t) continue;
         const Pose& p = m_Pose[i];
+        bool set = t->localPosition() != p.position;
         // A mixed rotation is rarely exactly of unit length, so it differs from the normalised one the part
         // holds; the held pose tells whether setting it would change a bit.
-        if ((t->localPosition() != p.position || t->localRotation() != p.rotation) &&
-            !(held && SameBits(t->localPosition(), held[i].position) &&
-              SameBits(t->localRotation(), held[i].rotation)))
-            t->SetLocalPositionAndRotation(p.position, p.rotation);
+        if (!set && t->localRotation() != p.rotation)
+            set = !(held && SameBits(t->localPosition(), held[i].position) &&
+                    SameBits(t->localRotation(), held[i].rotation));
+        if (set) t->SetLocalPositionAndRotation(p.position, p.rotation);
         if (t->localScale() != p.scale) t->SetLocalScale(p.scale);
     }
 }
