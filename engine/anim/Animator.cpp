@@ -282,7 +282,9 @@ bool Animator::EvaluateShared() {
     }
     m_SharedEntry = entry;
     m_SharedSerial = cache.entry(entry).serial;
-    m_Mixer.Write(m_ApplyRootMotion);
+    // Parts that hold this pose already (the same bucket as last frame, a one-shot held at its end) are
+    // left alone.
+    m_Mixer.Write(m_ApplyRootMotion, cache.poses(entry) + count);
     return true;
 }
 

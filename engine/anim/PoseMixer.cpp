@@ -5,6 +5,7 @@
 #include "engine/core/Transform.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace eng {
 
@@ -13,6 +14,11 @@ constexpr uint8_t kPositionGroup = 1, kRotationGroup = 2, kScaleGroup = 4;
 
 Vector4 AsVector(const Quaternion& q) {
     return {q.x, q.y, q.z, q.w};
+}
+
+template <class T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
 }
 }  // namespace
 
@@ -156,15 +162,20 @@ void PoseMixer::Resolve(float totalWeight, float layerWeight, bool base) {
     }
 }
 
-void PoseMixer::Write(bool applyRoot) {
+void PoseMixer::Write(bool applyRoot, const Pose* held) {
     for (size_t i = 0; i < m_Parts.size(); ++i) {
         const Part& part = m_Parts[i];
         if (part.isRoot && !applyRoot) continue;
         Transform* t = part.transform.get();
         if (!t) continue;
         const Pose& p = m_Pose[i];
-        if (t->localPosition() != p.position || t->localRotation() != p.rotation)
-            t->SetLocalPositionAndRotation(p.position, p.rotation);
+        bool set = t->localPosition() != p.position;
+        // A mixed rotation is rarely exactly of unit length, so it differs from the normalised one the part
+        // holds; the held pose tells whether setting it would change a bit.
+        if (!set && t->localRotation() != p.rotation)
+            set = !(held && SameBits(t->localPosition(), held[i].position) &&
+                    SameBits(t->localRotation(), held[i].rotation));
+        if (set) t->SetLocalPositionAndRotation(p.position, p.rotation);
         if (t->localScale() != p.scale) t->SetLocalScale(p.scale);
     }
 }

@@ -46,7 +46,9 @@ public:
     // the pose (base) or is laid over it with `layerWeight` for the channels the layer keyed.
     void Resolve(float totalWeight, float layerWeight, bool base);
     // Writes the pose to the parts that changed. With `applyRoot` false the root keeps its own pose.
-    void Write(bool applyRoot);
+    // `held` (null, or one per part: the pose with each rotation normalised, as a part holds it) lets a
+    // part that already holds exactly that pose go unwritten, so it does not count as moved.
+    void Write(bool applyRoot, const Pose* held = nullptr);
     // Puts every part back to its rest pose.
     void WriteRest();
 

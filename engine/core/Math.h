@@ -31,6 +31,20 @@ inline Matrix4x4 ComposeTRS(const Vector3& p, const Quaternion& q, const Vector3
     return m;
 }
 
+// out = a * b where b is a local pose matrix (its last column a translation ending in exactly 1, as
+// ComposeTRS makes it). The same bits as the general 4x4 product in every element, signed zeros
+// included: only the product by b's unit corner is left out (a column times 1 is that column).
+// `out` may not alias `a` or `b`.
+inline void MultiplyAffine(const Matrix4x4& a, const Matrix4x4& b, Matrix4x4& out) {
+    const Vector4 a0 = a[0], a1 = a[1], a2 = a[2], a3 = a[3];
+    for (int i = 0; i < 3; ++i) {
+        const Vector4 c = b[i];
+        out[i] = a0 * c.x + a1 * c.y + a2 * c.z + a3 * c.w;
+    }
+    const Vector4 t = b[3];
+    out[3] = a0 * t.x + a1 * t.y + a2 * t.z + a3;
+}
+
 namespace Mathf {
 inline constexpr float PI = 3.14159265358979323846f;
 inline constexpr float Deg2Rad = PI / 180.0f;

@@ -12,17 +12,11 @@ namespace eng {
 
 MR_DEFINE_TYPE(Transform, m_LocalPosition, m_LocalRotation, m_LocalScale)
 
-namespace {
-// Changes of any transform's own pose so far: a transform caught up at the current epoch is up to date.
-uint64_t s_PoseEpoch = 1;
-// The source of versions: every change takes a new one, so no two transforms ever share a version.
-uint64_t s_Versions = 0;
-}  // namespace
-
 Transform::Transform() : m_Version(++s_Versions) {}
 Transform::~Transform() = default;
 
 void Transform::MarkDirty() {
+    m_LocalStale = true;
     ++s_PoseEpoch;
     m_Version = ++s_Versions;
     m_Dirty = true;
@@ -40,8 +34,7 @@ void Transform::NotifyListenersBelow() {
     }
 }
 
-void Transform::Sync() const {
-    if (m_SyncedEpoch == s_PoseEpoch) return;
+void Transform::CatchUp() const {
     if (const Transform* p = m_Parent) {
         p->Sync();
         if (p->m_Version != m_ParentVersionSeen) {
@@ -111,10 +104,16 @@ void Transform::EnsureWorld() const {
 
 void Transform::UpdateWorld() const {
     if (!m_Dirty) return;
-    if (m_Parent) m_Parent->UpdateWorld();
+    if (m_Parent && m_Parent->m_Dirty) m_Parent->UpdateWorld();
     m_RotationStale = true;  // most parts are drawn, never asked their rotation: made when asked
-    const Matrix4x4 local = ComposeTRS(m_LocalPosition, m_LocalRotation, m_LocalScale);
-    m_LocalToWorld = m_Parent ? m_Parent->m_LocalToWorld * local : local;
+    if (m_LocalStale) {
+        m_LocalMatrix = ComposeTRS(m_LocalPosition, m_LocalRotation, m_LocalScale);
+        m_LocalStale = false;
+    }
+    if (m_Parent)
+        MultiplyAffine(m_Parent->m_LocalToWorld, m_LocalMatrix, m_LocalToWorld);
+    else
+        m_LocalToWorld = m_LocalMatrix;
     m_WorldPosition = Vector3(m_LocalToWorld[3]);
     m_Dirty = false;
 }
@@ -137,21 +136,13 @@ void Transform::SetLocalPositionAndRotation(const Vector3& p, const Quaternion& 
     MarkDirty();
 }
 
-Vector3 Transform::position() const {
-    EnsureWorld();
-    return m_WorldPosition;
-}
-Quaternion Transform::rotation() const {
+Quaternion Transform::MakeRotation() const {
     EnsureWorld();
     if (m_RotationStale) {
         m_WorldRotation = m_Parent ? glm::normalize(m_Parent->rotation() * m_LocalRotation) : m_LocalRotation;
         m_RotationStale = false;
     }
     return m_WorldRotation;
-}
-const Matrix4x4& Transform::localToWorldMatrix() const {
-    EnsureWorld();
-    return m_LocalToWorld;
 }
 Matrix4x4 Transform::worldToLocalMatrix() const {
     return glm::inverse(localToWorldMatrix());

@@ -34,8 +34,15 @@ class Transform : public Component {
     void SetLocalPositionAndRotation(const Vector3& p, const Quaternion& q);
 
     // ---- World values ----
-    Vector3 position() const;
-    Quaternion rotation() const;
+    Vector3 position() const {
+        if (IsCurrent()) return m_WorldPosition;
+        EnsureWorld();
+        return m_WorldPosition;
+    }
+    Quaternion rotation() const {
+        if (IsCurrent() && !m_RotationStale) return m_WorldRotation;
+        return MakeRotation();
+    }
     Vector3 eulerAngles() const { return Quat::ToEuler(rotation()); }
     // Approximate world scale (exact without rotated non-uniform scale in the parents).
     Vector3 lossyScale() const;
@@ -49,7 +56,10 @@ class Transform : public Component {
     Vector3 up() const { return rotation() * Vec::up; }
     void SetForward(const Vector3& f) { SetRotation(Quat::LookRotation(f)); }
 
-    const Matrix4x4& localToWorldMatrix() const;
+    const Matrix4x4& localToWorldMatrix() const {
+        if (!IsCurrent()) EnsureWorld();
+        return m_LocalToWorld;
+    }
     Matrix4x4 worldToLocalMatrix() const;
     Vector3 TransformPoint(const Vector3& p) const;
     Vector3 InverseTransformPoint(const Vector3& p) const;
@@ -116,7 +126,13 @@ private:
     // Records a change of this transform's own pose (and tells the listeners in its subtree).
     void MarkDirty();
     // Catches up with the changes of the ancestors (version, hasChanged, world cache).
-    void Sync() const;
+    void Sync() const {
+        if (m_SyncedEpoch != s_PoseEpoch) CatchUp();
+    }
+    void CatchUp() const;
+    // Caught up and the world values cached: nothing to do before reading them.
+    bool IsCurrent() const { return m_SyncedEpoch == s_PoseEpoch && !m_Dirty; }
+    Quaternion MakeRotation() const;
     void NotifyListenersBelow();
     // Brings the cached world values up to date.
     void EnsureWorld() const;
@@ -125,6 +141,11 @@ private:
     void LinkTo(Transform* parent);
     void Unlink();
     void RemoveChild(Transform* child);
+
+    // Changes of any transform's own pose so far: a transform caught up at the current epoch is up to date.
+    static inline uint64_t s_PoseEpoch = 1;
+    // The source of versions: every change takes a new one, so no two transforms ever share a version.
+    static inline uint64_t s_Versions = 0;
 
     // Catching up (Sync) reads these of the whole chain to the root: kept together.
     Transform* m_Parent = nullptr;
@@ -140,6 +161,10 @@ private:
     Vector3 m_LocalScale{1.0f};
     std::vector<Transform*> m_Children;
 
+    // The local pose as a matrix, made again at the first world update after a local change: moving an
+    // ancestor then costs one matrix product per descendant, without rebuilding its rotation.
+    mutable Matrix4x4 m_LocalMatrix{1.0f};
+    mutable bool m_LocalStale = true;
     mutable Matrix4x4 m_LocalToWorld{1.0f};
     mutable Vector3 m_WorldPosition{0.0f};
     mutable Quaternion m_WorldRotation{1, 0, 0, 0};

@@ -86,6 +86,11 @@ private:
     bool m_IsFixedTransitionDurationWaiting = false;
     T m_CurrentState;
     int m_Layer = 0;
+    // The last answer of StateOf (the hash list never changes): every frame asks about the same state.
+    mutable bool m_StateOfKnown = false;
+    mutable int m_StateOfShortHash = 0;
+    mutable int m_StateOfFullHash = 0;
+    mutable T m_StateOfResult;
 };
 
 // ---- Implementation ----
@@ -100,7 +105,8 @@ AnimController<T>::AnimController(eng::Animator* animator, T noneState,
       m_Animator(animator),
       m_NextState(noneState),
       m_CurrentState(noneState),
-      m_Layer(layer) {
+      m_Layer(layer),
+      m_StateOfResult(noneState) {
     if (animator && keepAnimatorStateOnDisable) animator->SetKeepAnimatorStateOnDisable(true);
 }
 
@@ -142,9 +148,19 @@ const int* AnimController<T>::HashOf(const T& state) const {
 
 template <class T>
 T AnimController<T>::StateOf(const eng::AnimatorStateInfo& info) const {
+    if (m_StateOfKnown && info.shortNameHash == m_StateOfShortHash && info.fullPathHash == m_StateOfFullHash)
+        return m_StateOfResult;
+    T found = NONE_STATE;
     for (const auto& e : STATE_HASH_NAME_LIST)
-        if (info.shortNameHash == e.second || info.fullPathHash == e.second) return e.first;
-    return NONE_STATE;
+        if (info.shortNameHash == e.second || info.fullPathHash == e.second) {
+            found = e.first;
+            break;
+        }
+    m_StateOfKnown = true;
+    m_StateOfShortHash = info.shortNameHash;
+    m_StateOfFullHash = info.fullPathHash;
+    m_StateOfResult = found;
+    return found;
 }
 
 template <class T>

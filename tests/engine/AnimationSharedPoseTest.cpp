@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -285,6 +286,74 @@ TEST_F(AnimationSharedPoseTest, FadesMovedPartsAndReusedUnitsFallBackAndStayRigh
         ExpectDrawnWhereTheyAre(m, name);
         ExpectDrawnWhereTheyAre(other, name);
         for (Model* x : {&m, &alone, &other})
+            eng::Object::Destroy(x->root);
+        engine->Step(0.0f);
+    }
+}
+
+// A one-shot clip held at its end asks for the same shared pose every frame: the parts keep it without
+// being written again (their versions stay), yet take it back at once when anything else changed one.
+TEST_F(AnimationSharedPoseTest, AHeldSharedPoseIsWrittenOnceAndRestoredWhenAPartWasChanged) {
+    struct Case {
+        const char* name;
+        bool rewritten;  // whether the animated parts are written again in the frames after the change
+    };
+    const Case cases[] = {
+        {"held and untouched", false},
+        {"part set by hand between frames", true},
+        {"part moved after every animation step", true},
+        {"another clip mixed alone in between", true},
+    };
+    // A turn about three axes: its mixed rotation is not bit for bit the normalised one the head holds,
+    // so a write that compared with the mixed pose alone would set the head again every frame.
+    using C = eng::AnimationClip;
+    auto hold = std::make_shared<C>();
+    hold->SetName("Hold");
+    hold->SetLength(0.5f);
+    hold->SetCurve("Body/Head", C::EulerX, eng::AnimationCurve::Linear(0, 0, 0.5f, 37.7f));
+    hold->SetCurve("Body/Head", C::EulerY, eng::AnimationCurve::Linear(0, 0, 0.5f, 61.7f));
+    hold->SetCurve("Body/Head", C::EulerZ, eng::AnimationCurve::Linear(0, 0, 0.5f, -13.9f));
+    controller->AddState(0, "Hold", hold);
+    for (const Case& c : cases) {
+        const std::string name = c.name;
+        Model m = Spawn({-2, 0, 0}, true);
+        Model alone = Spawn({2, 0, 0}, false);
+        for (const Model* x : {&m, &alone})
+            PlayAt(*x, "Hold", 0.6f, 0.5f);
+        engine->Step(0.0f);
+        engine->Step(0.1f);
+        ASSERT_TRUE(m.animator->sharedPose()) << name;
+        const eng::Quaternion mixed = m.animator->poseMixer().pose()[1].rotation;
+        ASSERT_NE(std::memcmp(&mixed, &m.parts[1]->localRotation(), sizeof mixed), 0) << name;
+        const uint64_t bodyVersion = m.parts[0]->version();
+        const uint64_t headVersion = m.parts[1]->version();
+        if (name == "part set by hand between frames") {
+            for (const Model* x : {&m, &alone})
+                x->parts[1]->SetLocalRotation(eng::Quat::Euler(0, 0, 90));
+        } else if (name == "part moved after every animation step") {
+            for (const Model* x : {&m, &alone})
+                x->root->AddComponent<test::PoseNudger>()->target = x->parts[1];
+        } else if (name == "another clip mixed alone in between") {
+            for (const Model* x : {&m, &alone})
+                PlayAt(*x, "Run", 0.1f, 0.4f);
+            m.animator->SetSharePoses(false);
+            engine->Step(0.1f);
+            m.animator->SetSharePoses(true);
+            for (const Model* x : {&m, &alone})
+                PlayAt(*x, "Hold", 0.6f, 0.5f);
+        }
+        engine->Step(0.1f);
+        engine->Step(0.1f);
+        EXPECT_TRUE(m.animator->sharedPose()) << name;
+        ExpectSamePose(m, alone, name);
+        ExpectDrawnWhereTheyAre(m, name);
+        if (!c.rewritten) {
+            EXPECT_EQ(m.parts[0]->version(), bodyVersion) << name;
+            EXPECT_EQ(m.parts[1]->version(), headVersion) << name;
+        } else {
+            EXPECT_NE(m.parts[1]->version(), headVersion) << name;
+        }
+        for (Model* x : {&m, &alone})
             eng::Object::Destroy(x->root);
         engine->Step(0.0f);
     }

@@ -1,0 +1,176 @@
+// World matrices, positions and rotations of transform hierarchies: whatever the order of changes and
+// reads, every transform reads exactly (to the bit) what composing the local poses from the root down
+// gives, so cached local matrices and lazily refreshed subtrees never show a stale or rounded pose.
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "tests/EngineFixture.h"
+
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using eng::Matrix4x4;
+using eng::Quaternion;
+using eng::Transform;
+using eng::Vector3;
+
+// The plain composition: every local pose made into a matrix and multiplied in from the root.
+Matrix4x4 ComposedWorld(const Transform* t) {
+    const Matrix4x4 local = eng::ComposeTRS(t->localPosition(), t->localRotation(), t->localScale());
+    return t->parent() ? ComposedWorld(t->parent()) * local : local;
+}
+Quaternion ComposedRotation(const Transform* t) {
+    return t->parent() ? glm::normalize(ComposedRotation(t->parent()) * t->localRotation()) : t->localRotation();
+}
+
+template <class T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+// root -> arm -> hand -> finger, a second finger beside the first, and a lone root "other".
+struct Rig {
+    Transform* root;
+    Transform* arm;
+    Transform* hand;
+    Transform* finger;
+    Transform* thumb;
+    Transform* other;
+    std::vector<Transform*> all() const { return {root, arm, hand, finger, thumb, other}; }
+};
+
+Rig BuildRig() {
+    Rig r;
+    r.root = eng::GameObject::Create("root")->transform();
+    r.arm = eng::GameObject::Create("arm", r.root)->transform();
+    r.hand = eng::GameObject::Create("hand", r.arm)->transform();
+    r.finger = eng::GameObject::Create("finger", r.hand)->transform();
+    r.thumb = eng::GameObject::Create("thumb", r.hand)->transform();
+    r.other = eng::GameObject::Create("other")->transform();
+    r.root->SetLocalPositionAndRotation({1.5f, -2.0f, 3.25f}, eng::Quat::Euler(10, 35, -5));
+    r.arm->SetLocalPositionAndRotation({0.3f, 1.1f, 0.0f}, eng::Quat::Euler(-20, 0, 47));
+    r.hand->SetLocalPosition({0.0f, 0.7f, -0.2f});
+    r.finger->SetLocalPositionAndRotation({0.05f, 0.1f, 0.3f}, eng::Quat::Euler(3, 91, 0));
+    r.thumb->SetLocalPosition({-0.1f, 0.0f, 0.1f});
+    r.other->SetLocalPositionAndRotation({-4.0f, 0.5f, 9.0f}, eng::Quat::Euler(0, -120, 0));
+    return r;
+}
+
+class TransformWorldTest : public test::EngineTest {};
+
+struct Case {
+    const char* name;
+    std::function<void(Rig&)> change;
+};
+
+TEST_F(TransformWorldTest, EveryTransformReadsTheComposedPoseAfterAnyChange) {
+    const Case cases[] = {
+        {"untouched", [](Rig&) {}},
+        {"non-uniform and mirrored scales",
+         [](Rig& r) {
+             r.root->SetLocalScale({2.0f, 0.5f, 1.25f});
+             r.arm->SetLocalScale({-1.0f, 3.0f, 0.75f});
+             r.finger->SetLocalScale({0.1f, 0.1f, -0.3f});
+         }},
+        {"rotations at every level",
+         [](Rig& r) {
+             r.hand->SetLocalRotation(eng::Quat::Euler(80, -33, 12));
+             r.thumb->SetLocalRotation(eng::Quat::Euler(0, 0, 179));
+             r.root->Rotate({0, 15, 0}, true);
+         }},
+        {"parent moved after its child was read",
+         [](Rig& r) {
+             (void)r.finger->localToWorldMatrix();
+             r.root->SetLocalPosition({7.0f, 0.0f, -1.0f});
+         }},
+        {"child moved, then parent moved, then child moved again",
+         [](Rig& r) {
+             r.hand->SetLocalPosition({0.4f, 0.4f, 0.4f});
+             (void)r.thumb->position();
+             r.arm->SetLocalRotation(eng::Quat::Euler(5, 5, 5));
+             r.hand->SetLocalScale({1.5f, 1.5f, 1.5f});
+         }},
+        {"reparented keeping the world pose",
+         [](Rig& r) {
+             r.root->SetLocalScale({1.0f, 2.0f, 1.0f});
+             r.hand->SetParent(r.other, true);
+         }},
+        {"reparented keeping the local pose, then the new parent moved",
+         [](Rig& r) {
+             (void)r.finger->rotation();
+             r.hand->SetParent(r.other, false);
+             r.other->Translate({1.0f, 2.0f, 3.0f}, false);
+         }},
+        {"made a root, then put back",
+         [](Rig& r) {
+             r.arm->SetParent(nullptr, true);
+             (void)r.finger->localToWorldMatrix();
+             r.arm->SetParent(r.root, false);
+         }},
+        {"moved while deactivated",
+         [](Rig& r) {
+             (void)r.finger->localToWorldMatrix();
+             r.arm->gameObject()->SetActive(false);
+             r.root->SetLocalPosition({-3.0f, 1.0f, 2.0f});
+             r.hand->SetLocalRotation(eng::Quat::Euler(0, 45, 0));
+             (void)r.thumb->position();
+             r.arm->gameObject()->SetActive(true);
+             r.root->SetLocalRotation(eng::Quat::Euler(0, 200, 0));
+         }},
+        {"world pose set under a scaled, rotated parent",
+         [](Rig& r) {
+             r.arm->SetLocalScale({2.0f, 1.0f, 0.5f});
+             r.hand->SetPositionAndRotation({0.5f, 1.0f, -2.0f}, eng::Quat::Euler(30, 60, 90));
+             r.thumb->LookAt({10.0f, 0.0f, 0.0f});
+         }},
+        {"the same local pose written again",
+         [](Rig& r) {
+             (void)r.finger->localToWorldMatrix();
+             r.hand->SetLocalPosition(r.hand->localPosition());
+             r.finger->SetLocalScale(r.finger->localScale());
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rig rig = BuildRig();
+        // Read part of the rig first, so that some world values are cached before the change.
+        (void)rig.hand->localToWorldMatrix();
+        (void)rig.arm->rotation();
+        c.change(rig);
+        for (int pass = 0; pass < 2; ++pass) {  // the second pass reads what the first cached
+            // Leaves first: a child brings its ancestors up to date on the way.
+            const std::vector<Transform*> all = rig.all();
+            for (auto it = all.rbegin(); it != all.rend(); ++it) {
+                const Transform* t = *it;
+                SCOPED_TRACE(t->gameObject()->name());
+                const Matrix4x4 expected = ComposedWorld(t);
+                EXPECT_TRUE(SameBits(t->localToWorldMatrix(), expected));
+                EXPECT_TRUE(SameBits(t->position(), Vector3(expected[3])));
+                EXPECT_TRUE(SameBits(t->rotation(), ComposedRotation(t)));
+            }
+        }
+        for (Transform* t : rig.all())
+            if (!t->parent()) eng::Object::DestroyImmediate(t->gameObject());
+    }
+}
+
+TEST_F(TransformWorldTest, TheProductOfAPoseMatrixMatchesTheGeneralProduct) {
+    // Signed zeros and mirrored axes included: the short product must not change one bit.
+    const Matrix4x4 poses[] = {
+        eng::ComposeTRS({0, 0, 0}, Quaternion(1, 0, 0, 0), {1, 1, 1}),
+        eng::ComposeTRS({-0.0f, 3, -7}, eng::Quat::Euler(0, 180, 0), {-1, 1, 1}),
+        eng::ComposeTRS({1e6f, -2e-6f, 0.5f}, eng::Quat::Euler(33, -71, 12), {0.001f, 40, -0.0f}),
+        eng::ComposeTRS({2, 2, 2}, eng::Quat::Euler(90, 90, 0), {3, -3, 0.25f}),
+    };
+    for (const Matrix4x4& a : poses)
+        for (const Matrix4x4& b : poses) {
+            Matrix4x4 out;
+            eng::MultiplyAffine(a, b, out);
+            EXPECT_TRUE(SameBits(out, Matrix4x4(a * b)));
+        }
+}
+
+}  // namespace
