@@ -22,7 +22,8 @@
 //                          offscreen driver: draw calls, triangles, CPU time
 //   BM_CrowdWindow         the whole frame drawn into a real window and shown (Present), vertical sync
 //                          off: what a player's frame costs, measured under Xvfb with Mesa's llvmpipe by
-//                          `scripts/bench window` (skipped without a display); fps and p99 frame time
+//                          `scripts/bench window` (skipped without a display); fps and p99 frame time,
+//                          and the median time in Present (the wait for the driver's drawing threads)
 //   BM_StartupToTitle      a new engine up to the title screen (Boot, MainStage, tables, stage built)
 //
 // Iterations are frames; the time is the mean frame of a repetition, aggregated over 5 repetitions
@@ -555,8 +556,9 @@ void BM_CrowdWindow(benchmark::State& state) {
         state.SkipWithError(scene->error().c_str());
         return;
     }
-    Samples samples;
+    Samples samples, presents;
     samples.seconds.reserve(kFramesPerRepetition);
+    presents.seconds.reserve(kFramesPerRepetition);
     for (auto _ : state) {
         if (scene->Maintain()) {  // the refill's own frame, untimed
             scene->engine->Step();
@@ -566,13 +568,17 @@ void BM_CrowdWindow(benchmark::State& state) {
         const auto t0 = Clock::now();
         scene->window()->PumpEvents();
         scene->engine->Step();
+        const auto tp = Clock::now();
         scene->window()->Present();
         const auto t1 = Clock::now();
         const double s = std::chrono::duration<double>(t1 - t0).count();
         state.SetIterationTime(s);
         samples.seconds.push_back(s);
+        presents.seconds.push_back(std::chrono::duration<double>(t1 - tp).count());
     }
     samples.Report(state);
+    // Present: with a software driver, mostly the wait for its drawing threads, then the copy to the window.
+    state.counters["present_p50_us"] = presents.Percentile(0.5) * 1e6;
     state.counters["p99_us"] = samples.Percentile(0.99) * 1e6;
     const double median = samples.Percentile(0.5);
     state.counters["fps_median"] = median > 0 ? 1.0 / median : 0.0;

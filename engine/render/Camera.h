@@ -77,6 +77,10 @@ class Camera : public Component {
     // The render system sets it after each frame from what the frame drew (see RenderCollector).
     float coarseBelowPixels() const { return m_CoarseBelowPixels; }
     void SetCoarseBelowPixels(float pixels) { m_CoarseBelowPixels = pixels; }
+    // Below this radius they draw the coarsest level of their parts' meshes (set in the same way; 0 but
+    // in crowds).
+    float coarsestBelowPixels() const { return m_CoarsestBelowPixels; }
+    void SetCoarsestBelowPixels(float pixels) { m_CoarsestBelowPixels = pixels; }
 
 private:
     float m_FieldOfView = 60.0f;
@@ -92,6 +96,7 @@ private:
     Rect m_Rect{0, 0, 1, 1};
     bool m_Registered = false;
     float m_CoarseBelowPixels = 0.0f;
+    float m_CoarsestBelowPixels = 0.0f;
 };
 
 }  // namespace eng

@@ -286,10 +286,15 @@ GlRenderDevice::GpuMesh* GlRenderDevice::Prepare(const Mesh& mesh) {
         glBindVertexArray(g.vao);
         m_BoundVao = g.vao;
     }
-    // The mesh's own vertices and indices, then those of its coarse version (if any).
-    const Mesh::Geometry* coarse = mesh.coarse();
+    // The mesh's own vertices and indices, then those of its coarse levels (if any), level 1 first.
+    size_t vertexCount = mesh.vertices.size(), indexCount = mesh.indices.size();
+    for (int level = 1; level <= Mesh::kCoarseLevels; ++level)
+        if (const Mesh::Geometry* c = mesh.coarse(level)) {
+            vertexCount += c->vertices.size();
+            indexCount += c->indices.size();
+        }
     const size_t own = mesh.vertices.size();
-    std::vector<MeshVertex> verts(own + (coarse ? coarse->vertices.size() : 0));
+    std::vector<MeshVertex> verts(vertexCount);
     for (size_t i = 0; i < own; ++i) {
         MeshVertex& v = verts[i];
         std::memcpy(v.position, &mesh.vertices[i], sizeof v.position);
@@ -303,23 +308,29 @@ GlRenderDevice::GpuMesh* GlRenderDevice::Prepare(const Mesh& mesh) {
         v.color[2] = c.b;
         v.color[3] = c.a;
     }
-    std::vector<uint32_t> both;  // with a coarse version: the two index lists, one after the other
-    if (coarse) {
-        for (size_t i = 0; i < coarse->vertices.size(); ++i) {
-            MeshVertex& v = verts[own + i];
-            std::memcpy(v.position, &coarse->vertices[i], sizeof v.position);
-            const Vector3 n = i < coarse->normals.size() ? coarse->normals[i] : Vector3(0, 1, 0);
-            std::memcpy(v.normal, &n, sizeof v.normal);
-            const Vector2 uv = i < coarse->uv.size() ? coarse->uv[i] : Vector2(0.0f);
-            std::memcpy(v.uv, &uv, sizeof v.uv);
-            std::memset(v.color, 255, sizeof v.color);
+    std::vector<uint32_t> all;  // with coarse levels: every index list, one after the other
+    if (indexCount > mesh.indices.size()) {
+        all.reserve(indexCount);
+        all.insert(all.end(), mesh.indices.begin(), mesh.indices.end());
+        size_t base = own;
+        for (int level = 1; level <= Mesh::kCoarseLevels; ++level) {
+            const Mesh::Geometry* coarse = mesh.coarse(level);
+            if (!coarse) continue;
+            for (size_t i = 0; i < coarse->vertices.size(); ++i) {
+                MeshVertex& v = verts[base + i];
+                std::memcpy(v.position, &coarse->vertices[i], sizeof v.position);
+                const Vector3 n = i < coarse->normals.size() ? coarse->normals[i] : Vector3(0, 1, 0);
+                std::memcpy(v.normal, &n, sizeof v.normal);
+                const Vector2 uv = i < coarse->uv.size() ? coarse->uv[i] : Vector2(0.0f);
+                std::memcpy(v.uv, &uv, sizeof v.uv);
+                std::memset(v.color, 255, sizeof v.color);
+            }
+            for (uint32_t i : coarse->indices)
+                all.push_back(static_cast<uint32_t>(base) + i);
+            base += coarse->vertices.size();
         }
-        both.reserve(mesh.indices.size() + coarse->indices.size());
-        both.insert(both.end(), mesh.indices.begin(), mesh.indices.end());
-        for (uint32_t i : coarse->indices)
-            both.push_back(static_cast<uint32_t>(own) + i);
     }
-    const std::vector<uint32_t>& indices = coarse ? both : mesh.indices;
+    const std::vector<uint32_t>& indices = all.empty() ? mesh.indices : all;
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(MeshVertex)), verts.data(),
                  GL_STATIC_DRAW);

@@ -29,7 +29,8 @@ void Mesh::MarkChanged() {
         m_Bounds = Bounds((lo + hi) * 0.5f, hi - lo);
     }
     if (normals.size() != vertices.size()) RecalculateNormals();
-    m_Coarse.reset();
+    for (auto& c : m_Coarse)
+        c.reset();
     ++m_Version;
 }
 
@@ -57,14 +58,23 @@ void Mesh::Clear() {
     MarkChanged();
 }
 
-void Mesh::SetCoarse(Geometry coarse) {
-    m_Coarse = std::make_shared<const Geometry>(std::move(coarse));
+const Mesh::Geometry* Mesh::coarse(int level) const {
+    return level >= 1 && level <= kCoarseLevels ? m_Coarse[level - 1].get() : nullptr;
+}
+
+void Mesh::SetCoarse(Geometry coarse, int level) {
+    if (level < 1 || level > kCoarseLevels) return;
+    m_Coarse[level - 1] = std::make_shared<const Geometry>(std::move(coarse));
     ++m_Version;  // the GPU copy gains the coarse triangles
 }
 
-Mesh::SubMesh Mesh::GetCoarseSubMesh(int index) const {
-    if (!m_Coarse || index != 0) return {};
-    return {static_cast<uint32_t>(indices.size()), static_cast<uint32_t>(m_Coarse->indices.size())};
+Mesh::SubMesh Mesh::GetCoarseSubMesh(int index, int level) const {
+    const Geometry* g = coarse(level);
+    if (!g || index != 0) return {};
+    size_t start = indices.size();
+    for (int l = 1; l < level; ++l)
+        if (const Geometry* before = coarse(l)) start += before->indices.size();
+    return {static_cast<uint32_t>(start), static_cast<uint32_t>(g->indices.size())};
 }
 
 Mesh::SubMesh Mesh::GetSubMesh(int index) const {

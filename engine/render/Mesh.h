@@ -57,20 +57,21 @@ class Mesh : public Asset {
         std::vector<Vector2> uv;
         std::vector<uint32_t> indices;  // into this geometry's vertices
     };
-    // A coarser version of this mesh (the same shape and size with fewer segments, one sub-mesh), drawn
-    // for models that are small on screen; null when there is none. It goes to the GPU with the mesh,
-    // after the mesh's own vertices and indices. MarkChanged drops it, as an edited mesh no longer
-    // matches it.
-    const Geometry* coarse() const { return m_Coarse.get(); }
-    void SetCoarse(Geometry coarse);
-    // The range drawn for sub-mesh `index` at coarse detail: in the indices as uploaded (the coarse
-    // ones follow `indices`); empty without a coarse version or for a sub-mesh other than the first.
-    SubMesh GetCoarseSubMesh(int index) const;
+    // Coarser versions of this mesh (the same shape and size with fewer segments, one sub-mesh), drawn
+    // for models that are small on screen: level 1 (about half the segments) and level 2 (about a quarter,
+    // for the smallest); null when there is none. They go to the GPU with the mesh, after its own vertices
+    // and indices, level 1 first. MarkChanged drops them, as an edited mesh no longer matches them.
+    static constexpr int kCoarseLevels = 2;
+    const Geometry* coarse(int level = 1) const;
+    void SetCoarse(Geometry coarse, int level = 1);
+    // The range drawn for sub-mesh `index` at a coarse level: in the indices as uploaded (the coarse
+    // ones follow `indices`); empty without that level or for a sub-mesh other than the first.
+    SubMesh GetCoarseSubMesh(int index, int level = 1) const;
 
 private:
     Bounds m_Bounds;
     uint64_t m_Version = 1;
-    std::shared_ptr<const Geometry> m_Coarse;
+    std::shared_ptr<const Geometry> m_Coarse[kCoarseLevels];
 };
 
 }  // namespace eng

@@ -142,22 +142,28 @@ void TorusInto(Out& into, float radius, float tube, int segments, int sides) {
 }
 
 
-// Half the segments (rounded down), never fewer than the shape needs: the detail of a coarse version.
-int Coarser(int count, int least) {
-    return std::max(least, count / 2);
+// The segments (or rings, or sides) of a shape at a level of detail: all of them at level 0, half
+// (rounded down) at level 1, a quarter at level 2; never fewer than `least`, what the shape needs at that
+// level (a level-2 ball of four slices and three bands still reads as round, a smaller one as a gem).
+int SegmentsAt(int level, int count, int least) {
+    return level == 0 ? count : std::max(least, count >> level);
 }
 
-// A shape built by `build(out, coarse)` into a mesh and, when `coarser`, again with fewer segments into
-// the mesh's coarse version (kept only when it has fewer triangles).
+// A shape built by `build(out, level)` into a mesh at level 0 and, when `coarser`, again with fewer
+// segments into the mesh's coarse levels; each is kept only when it has fewer triangles than the one
+// before.
 template <class Build>
 std::shared_ptr<Mesh> Shape(const char* name, bool coarser, const Build& build) {
     auto mesh = std::make_shared<Mesh>();
-    build(*mesh, false);
+    build(*mesh, 0);
     Finish(mesh, name);
-    if (coarser) {
+    size_t finer = mesh->indices.size();
+    for (int level = 1; coarser && level <= Mesh::kCoarseLevels; ++level) {
         Mesh::Geometry g;
-        build(g, true);
-        if (g.indices.size() < mesh->indices.size()) mesh->SetCoarse(std::move(g));
+        build(g, level);
+        if (g.indices.size() >= finer) break;
+        finer = g.indices.size();
+        mesh->SetCoarse(std::move(g), level);
     }
     return mesh;
 }
@@ -185,46 +191,50 @@ std::shared_ptr<Mesh> MeshBuilder::Box(const Vector3& size) {
 std::shared_ptr<Mesh> MeshBuilder::Sphere(float radius, int segments, int rings) {
     segments = std::max(segments, 3);
     rings = std::max(rings, 2);
-    const int cs = Coarser(segments, 3), cr = Coarser(rings, 2);
-    return Shape("Sphere", cs < segments || cr < rings, [&](auto& out, bool coarse) {
-        Revolve(out, SphereProfile(radius, coarse ? cr : rings), coarse ? cs : segments);
-    });
+    return Shape("Sphere", SegmentsAt(1, segments, 3) < segments || SegmentsAt(1, rings, 2) < rings,
+                 [&](auto& out, int level) {
+                     const int least = level == 2 ? 1 : 0;  // a quarter keeps four slices, three bands
+                     Revolve(out, SphereProfile(radius, SegmentsAt(level, rings, 2 + least)),
+                             SegmentsAt(level, segments, 3 + least));
+                 });
 }
 
 std::shared_ptr<Mesh> MeshBuilder::Capsule(float radius, float height, int segments, int rings) {
     segments = std::max(segments, 3);
     rings = std::max(rings, 1);
-    const int cs = Coarser(segments, 3), cr = Coarser(rings, 1);
-    return Shape("Capsule", cs < segments || cr < rings, [&](auto& out, bool coarse) {
-        Revolve(out, CapsuleProfile(radius, height, coarse ? cr : rings), coarse ? cs : segments);
-    });
+    return Shape("Capsule", SegmentsAt(1, segments, 3) < segments || SegmentsAt(1, rings, 1) < rings,
+                 [&](auto& out, int level) {
+                     Revolve(out, CapsuleProfile(radius, height, SegmentsAt(level, rings, 1)),
+                             SegmentsAt(level, segments, level == 2 ? 4 : 3));
+                 });
 }
 
 std::shared_ptr<Mesh> MeshBuilder::Cylinder(float radius, float height, int segments) {
     segments = std::max(segments, 3);
-    const int cs = Coarser(segments, 3);
     const float h = height * 0.5f;
-    return Shape("Cylinder", cs < segments, [&](auto& out, bool coarse) {
-        Revolve(out, {{0, h}, {radius, h}, {radius, -h}, {0, -h}}, coarse ? cs : segments);
+    return Shape("Cylinder", SegmentsAt(1, segments, 3) < segments, [&](auto& out, int level) {
+        Revolve(out, {{0, h}, {radius, h}, {radius, -h}, {0, -h}}, SegmentsAt(level, segments, level == 2 ? 4 : 3));
     });
 }
 
 std::shared_ptr<Mesh> MeshBuilder::Cone(float radius, float height, int segments) {
     segments = std::max(segments, 3);
-    const int cs = Coarser(segments, 3);
     const float h = height * 0.5f;
-    return Shape("Cone", cs < segments, [&](auto& out, bool coarse) {
-        Revolve(out, {{0, h}, {radius, -h}, {0, -h}}, coarse ? cs : segments);
+    return Shape("Cone", SegmentsAt(1, segments, 3) < segments, [&](auto& out, int level) {
+        Revolve(out, {{0, h}, {radius, -h}, {0, -h}}, SegmentsAt(level, segments, level == 2 ? 4 : 3));
     });
 }
 
 std::shared_ptr<Mesh> MeshBuilder::Torus(float radius, float tube, int segments, int sides) {
     segments = std::max(segments, 3);
     sides = std::max(sides, 3);
-    const int cs = Coarser(segments, 3), cd = Coarser(sides, 3);
-    return Shape("Torus", cs < segments || cd < sides, [&](auto& out, bool coarse) {
-        TorusInto(out, radius, tube, coarse ? cs : segments, coarse ? cd : sides);
-    });
+    return Shape("Torus", SegmentsAt(1, segments, 3) < segments || SegmentsAt(1, sides, 3) < sides,
+                 [&](auto& out, int level) {
+                     // The coarsest keeps the ring of level 1 (fewer slices turn it square) and thins the
+                     // tube down to four sides (three would lower its top).
+                     TorusInto(out, radius, tube, SegmentsAt(std::min(level, 1), segments, 3),
+                               SegmentsAt(level, sides, level == 2 ? 4 : 3));
+                 });
 }
 
 std::shared_ptr<Mesh> MeshBuilder::Plane(float width, float depth, int xSegments, int zSegments) {

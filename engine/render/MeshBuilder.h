@@ -1,8 +1,8 @@
 #pragma once
 // eng::MeshBuilder: the generated meshes of the low-poly look. Every face is flat (its own vertices with
 // the face normal); primitives are centred on the origin unless said otherwise. The round shapes (sphere,
-// capsule, cylinder, cone, torus) come with a coarse version of half the segments (Mesh::coarse),
-// drawn for models small on screen.
+// capsule, cylinder, cone, torus) come with coarse versions of about half and a quarter of the segments
+// (Mesh::coarse), drawn for models small on screen.
 //
 //   auto box = eng::MeshBuilder::Box({1, 1, 1});
 //   auto ball = eng::MeshBuilder::Sphere(0.5f, 12, 8);

@@ -88,28 +88,46 @@ float RenderCollector::PixelRadius(const Bounds& b) const {
     return radius * m_PixelScale / w;
 }
 
-void RenderCollector::BeginRenderer(const Bounds& b, bool& small) {
+void RenderCollector::BeginRenderer(const Bounds& b, uint8_t& level) {
     const float pixels = PixelRadius(b);
     m_Counted = false;
     if (pixels <= 0.0f) {
-        small = false;
-        m_Coarse = false;
+        level = 0;
+        m_Level = 0;
         m_Bucket = kSizeBuckets - 1;  // as near as can be
         return;
     }
-    small = pixels < (small ? m_CoarseBelow * kCoarseHysteresis : m_CoarseBelow);
-    m_Coarse = small;
+    // Coarser than a level below its threshold; back finer only past the band above it.
+    auto below = [&](float threshold, int coarser) {
+        return pixels < (level >= coarser ? threshold * kCoarseHysteresis : threshold);
+    };
+    int next = below(m_CoarseBelow, 1) ? 1 : 0;
+    if (next == 1 && below(m_CoarsestBelow, 2)) next = 2;
+    level = static_cast<uint8_t>(next);
+    m_Level = next;
     m_Bucket = pixels < static_cast<float>(kSizeBuckets - 1) ? static_cast<int>(pixels) : kSizeBuckets - 1;
 }
 
-float RenderCollector::NextCoarseBelow() const {
-    // From the largest models down: the bucket that passes the count and all below it are coarse.
-    int models = 0;
-    for (int i = kSizeBuckets - 1; i >= 0; --i) {
-        models += m_Models[i];
-        if (models > kDetailedModels) return static_cast<float>(i + 1);
+namespace {
+
+// From the largest models down: the bucket that passes `keep` models and all below it are coarser.
+float ThresholdKeeping(const int* models, int buckets, int keep, float least) {
+    int count = 0;
+    for (int i = buckets - 1; i >= 0; --i) {
+        count += models[i];
+        if (count > keep) return static_cast<float>(i + 1);
     }
-    return kCoarseBelowPixels;
+    return least;
+}
+
+}  // namespace
+
+float RenderCollector::NextCoarseBelow() const {
+    return ThresholdKeeping(m_Models, kSizeBuckets, kDetailedModels, kCoarseBelowPixels);
+}
+
+float RenderCollector::NextCoarsestBelow() const {
+    return ThresholdKeeping(m_Models, kSizeBuckets, kCoarseModels, 0.0f);
 }
 
 bool RenderCollector::MakeMeshItem(const Mesh& mesh, int subMesh, const Material& material,
@@ -184,17 +202,22 @@ void RenderCollector::AddMeshInstance(const Mesh& mesh, int subMesh, const Mater
         const Mesh::SubMesh c = mesh.GetCoarseSubMesh(subMesh);
         if (c.indexCount > 0 && c.indexCount < sm.indexCount) {
             src.hasCoarse = true;
-            src.coarseStart = c.indexStart;
-            src.coarseCount = c.indexCount;
+            src.coarseStart = src.coarsestStart = c.indexStart;
+            src.coarseCount = src.coarsestCount = c.indexCount;
+            const Mesh::SubMesh c2 = mesh.GetCoarseSubMesh(subMesh, 2);
+            if (c2.indexCount > 0 && c2.indexCount < c.indexCount) {
+                src.coarsestStart = c2.indexStart;
+                src.coarsestCount = c2.indexCount;
+            }
         }
     }
     // Full or coarse, as the renderer's size on screen says; the model counts for the threshold either way.
     if (src.hasCoarse && m_Bucket >= 0) {
         if (!m_Counted) ++m_Models[m_Bucket];
         m_Counted = true;
-        const bool coarse = m_Coarse;
-        src.item.indexStart = coarse ? src.coarseStart : src.fullStart;
-        src.item.indexCount = coarse ? src.coarseCount : src.fullCount;
+        const int level = m_Level;
+        src.item.indexStart = level == 0 ? src.fullStart : level == 1 ? src.coarseStart : src.coarsestStart;
+        src.item.indexCount = level == 0 ? src.fullCount : level == 1 ? src.coarseCount : src.coarsestCount;
     }
     DrawItem& item = src.item;
     const float depth = DepthOf(Vector3(model[3]));

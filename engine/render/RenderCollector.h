@@ -69,10 +69,13 @@ struct InstanceSource {
     bool valid = false;
     DrawItem item;
     int list = -1;
-    // The range of the mesh's coarse version of the sub-mesh, if it has one.
+    // The ranges of the mesh's coarse levels of the sub-mesh, if it has them (level 2 is level 1's range
+    // when the mesh has no level 2).
     bool hasCoarse = false;
     uint32_t coarseStart = 0;
     uint32_t coarseCount = 0;
+    uint32_t coarsestStart = 0;
+    uint32_t coarsestCount = 0;
     uint32_t fullStart = 0;
     uint32_t fullCount = 0;
 };
@@ -96,35 +99,44 @@ public:
     // Whether world bounds touch the camera's view volume.
     bool IsVisible(const Bounds& worldBounds) const;
 
-    // Level of detail. A model's radius on screen (its bounds', in pixels) decides whether its parts draw
-    // their meshes' coarse versions: below the view's threshold they do. The threshold is never under
-    // kCoarseBelowPixels; when more than kDetailedModels models with coarse meshes are in view it rises
-    // so that only about that many of the largest keep their full detail (NextCoarseBelow, for the next
-    // frame). A coarse model goes back to full detail only once it is kCoarseHysteresis times the
-    // threshold (no flicker at the edge).
+    // Level of detail. A model's radius on screen (its bounds', in pixels) decides which of its meshes'
+    // levels its parts draw: the full meshes (level 0), the coarse ones (level 1) below the view's
+    // coarse threshold, the coarsest (level 2) below its coarsest threshold. The coarse threshold is
+    // never under kCoarseBelowPixels; when more than kDetailedModels models with coarse meshes are in
+    // view it rises so that only about that many of the largest keep their full detail. The coarsest
+    // level is for crowds only: its threshold is 0 (nothing) until more than kCoarseModels are in view,
+    // and then leaves level 0 or 1 to about that many of the largest. Both thresholds come from what the
+    // frame before drew (NextCoarseBelow, NextCoarsestBelow). A model goes back to a finer level only
+    // once it is kCoarseHysteresis times that level's threshold (no flicker at the edge).
     static constexpr float kCoarseBelowPixels = 6.0f;
     static constexpr float kCoarseHysteresis = 1.25f;
     static constexpr int kDetailedModels = 64;
+    static constexpr int kCoarseModels = 192;
 
     // Pixels per world unit at distance 1 in front of the camera: the projection's vertical scale times
     // half the view's height in pixels. 0 (the default) never finds anything small.
     void SetPixelScale(float pixelsAtUnitDistance) { m_PixelScale = pixelsAtUnitDistance; }
-    // The view's threshold for this frame (raised to kCoarseBelowPixels).
+    // The view's thresholds for this frame (the coarse one raised to kCoarseBelowPixels).
     void SetCoarseBelow(float pixels) { m_CoarseBelow = pixels > kCoarseBelowPixels ? pixels : kCoarseBelowPixels; }
+    void SetCoarsestBelow(float pixels) { m_CoarsestBelow = pixels > 0.0f ? pixels : 0.0f; }
     // A renderer's radius on screen in pixels (0 when the camera is inside its bounds or there is no
     // pixel scale).
     float PixelRadius(const Bounds& worldBounds) const;
-    // Starts the draws of one renderer: whether its instanced draws are coarse, from its bounds and
-    // `small`, the renderer's own state from its last frame (updated here).
-    void BeginRenderer(const Bounds& worldBounds, bool& small);
-    // The threshold that leaves full detail to the kDetailedModels largest models of this frame.
+    // Starts the draws of one renderer: the level of detail of its instanced draws, from its bounds and
+    // `level`, the renderer's own level from its last frame (updated here).
+    void BeginRenderer(const Bounds& worldBounds, uint8_t& level);
+    // The thresholds that leave full detail to the kDetailedModels largest models of this frame, and
+    // keep the kCoarseModels largest finer than level 2.
     float NextCoarseBelow() const;
+    float NextCoarsestBelow() const;
     // The current renderer draws its full meshes whatever its size, and they count for no budget.
     void FullDetailOnly() {
-        m_Coarse = false;
+        m_Level = 0;
         m_Bucket = -1;
     }
-    bool coarse() const { return m_Coarse; }
+    bool coarse() const { return m_Level > 0; }
+    // The current renderer's level of detail: 0 (full) to Mesh::kCoarseLevels.
+    int detailLevel() const { return m_Level; }
     float DepthOf(const Vector3& worldPoint) const {
         return glm::dot(worldPoint - m_CameraPosition, m_Forward);
     }
@@ -135,7 +147,7 @@ public:
                  const Matrix4x4& model, int sortingOrder);
     // The same draw, gathered into the instance list of its state when it is opaque and instanced
     // (otherwise as AddMesh). `source` keeps what the slot resolved to between frames. While coarse()
-    // is set, a mesh with a coarse version draws that instead.
+    // is set, a mesh with coarse levels draws the renderer's level (or the coarsest it has) instead.
     void AddMeshInstance(const Mesh& mesh, int subMesh, const Material& material, const PropertySheet* block,
                          const Matrix4x4& model, int sortingOrder, InstanceSource& source);
     // Instance lists in use (the first listCount() of the lists given at construction).
@@ -184,7 +196,8 @@ private:
     Vector4 m_ClipW;          // the combined matrix's last row: a point's clip w (its depth)
     float m_PixelScale = 0.0f;
     float m_CoarseBelow = kCoarseBelowPixels;
-    bool m_Coarse = false;
+    float m_CoarsestBelow = 0.0f;
+    int m_Level = 0;
     // The models with coarse meshes of this frame by their radius on screen, one pixel a bucket; the
     // current renderer's bucket (-1: none) and whether it was counted.
     static constexpr int kSizeBuckets = 128;

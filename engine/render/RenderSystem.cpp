@@ -254,6 +254,7 @@ void RenderSystem::RenderCamera(Camera& camera) {
                               camera.transform()->rotation(), &m_Lists);
     collector.SetPixelScale(pass.projection[1][1] * pass.pixelRect.height * 0.5f);
     collector.SetCoarseBelow(camera.coarseBelowPixels());
+    collector.SetCoarsestBelow(camera.coarsestBelowPixels());
     int mask = camera.cullingMask();
     const bool everyLayer = mask == -1;  // the usual camera: no need to look at the renderers' objects
     for (size_t i = 0; i < m_Renderers.size(); ++i) {
@@ -268,7 +269,7 @@ void RenderSystem::RenderCamera(Camera& camera) {
             continue;
         }
         // One test per renderer: a model small on screen draws its parts' coarse meshes.
-        collector.BeginRenderer(b, r->m_SmallOnScreen);
+        collector.BeginRenderer(b, r->m_DetailLevel);
         r->m_VisibleFrame = m_RenderedFrame;
         ++m_Stats.renderers;
         r->Collect(collector);
@@ -283,6 +284,7 @@ void RenderSystem::RenderCamera(Camera& camera) {
     }
     BuildBatches(pass, m_Items);
     camera.SetCoarseBelowPixels(collector.NextCoarseBelow());
+    camera.SetCoarsestBelowPixels(collector.NextCoarsestBelow());
     for (int i = 0; i < collector.listCount(); ++i)
         m_Lists[static_cast<size_t>(i)].instances.clear();
     m_Frame.views.push_back(pass);

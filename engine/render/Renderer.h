@@ -85,7 +85,7 @@ private:
     int m_RegistryIndex = -1;
     int64_t m_VisibleFrame = -1;
     bool m_DrawnByModel = false;  // a ModelRenderer above culls and draws it
-    bool m_SmallOnScreen = false;  // small on screen when last drawn (coarse meshes)
+    uint8_t m_DetailLevel = 0;  // level of detail when last drawn (0: full meshes; 1, 2: coarse ones)
 };
 
 }  // namespace eng

@@ -6,9 +6,12 @@
 #include "engine/platform/Window.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
 #include "engine/render/MeshBuilder.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/ModelRenderer.h"
+#include "engine/render/RenderCollector.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Screenshot.h"
 #include "engine/render/Shader.h"
@@ -157,6 +160,42 @@ TEST_F(RenderGpuTest, TexturedQuadSamplesItsBaseMapWithTiling) {
     r->SetPropertyBlock(&b, 0);
     Draw();
     ExpectNear(Pixel(3 * kSize / 8 + 1, kSize / 2), {0, 255, 0, 255}, 1, "second texel of the first repeat");
+}
+
+TEST_F(RenderGpuTest, AModelDrawsEachLevelOfDetailOfItsMeshes) {
+    // A one-part model of a round mesh, moved away until it draws its coarser levels (uploaded after the
+    // mesh's own triangles): each level must still cover the model's centre in its colour.
+    auto sphere = eng::MeshBuilder::Sphere(0.5f, 12, 8);
+    ASSERT_NE(sphere->coarse(2), nullptr);
+    auto red = std::make_shared<eng::Material>(eng::Shader::Find("Unlit"));
+    red->SetColor(eng::Color::Red());
+    auto* model = eng::GameObject::Create("Model");
+    auto* part = eng::GameObject::Create("Part");
+    part->transform()->SetParent(model->transform(), false);
+    part->AddComponent<eng::MeshFilter>()->SetSharedMesh(sphere);
+    part->AddComponent<eng::MeshRenderer>()->SetSharedMaterial(red);
+    model->AddComponent<eng::ModelRenderer>();
+    // Its bounds' radius on screen, in pixels, at each level (the coarsest threshold as a crowd would
+    // set it).
+    const float pixelScale = camera->projectionMatrix()[1][1] * camera->pixelRect().height * 0.5f;
+    const float radius = glm::length(sphere->bounds().extents);
+    struct Case {
+        float pixels;
+        int level;
+    };
+    const float coarse = eng::RenderCollector::kCoarseBelowPixels, coarsest = 3.0f;
+    for (const Case& c : {Case{4.0f * coarse, 0}, Case{0.8f * coarse, 1}, Case{0.8f * coarsest, 2}}) {
+        SCOPED_TRACE(c.level);
+        model->transform()->SetPosition({0, 0, radius * pixelScale / c.pixels - 5.0f});
+        camera->SetCoarsestBelowPixels(coarsest);
+        Draw();
+        uint32_t start = 1;  // no draw of the sphere yet
+        for (const eng::DrawBatch& b : rs->lastFrame().batches)
+            if (b.mesh == sphere.get()) start = b.indexStart;
+        EXPECT_EQ(start, c.level == 0 ? 0u : sphere->GetCoarseSubMesh(0, c.level).indexStart);
+        ExpectNear(Pixel(kSize / 2, kSize / 2), {255, 0, 0, 255}, 2, "the model's centre");
+        ExpectNear(Pixel(2, 2), {0, 0, 255, 255}, 1, "clear colour in the corner");
+    }
 }
 
 TEST_F(RenderGpuTest, ThreeHundredIdenticalBoxesTakeOneDrawCall) {

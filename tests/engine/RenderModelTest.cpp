@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <vector>
 
 namespace {
@@ -218,7 +219,8 @@ TEST_F(RenderModelTest, OpaquePartsJoinOneInstancedDrawWithLoneRenderersAndBlend
 
 TEST_F(RenderModelTest, AModelSmallOnScreenDrawsTheCoarseMeshesOfItsPartsWithoutFlickering) {
     auto sphere = eng::MeshBuilder::Sphere(0.5f, 12, 8);
-    ASSERT_NE(sphere->coarse(), nullptr);
+    ASSERT_NE(sphere->coarse(1), nullptr);
+    ASSERT_NE(sphere->coarse(2), nullptr);
     for (eng::MeshRenderer* p : parts)
         p->GetComponent<eng::MeshFilter>()->SetSharedMesh(sphere);
     root->transform()->SetLocalScale(eng::Vector3(0.1f));  // small, so that it is small on screen near by
@@ -234,39 +236,52 @@ TEST_F(RenderModelTest, AModelSmallOnScreenDrawsTheCoarseMeshesOfItsPartsWithout
         const float centreAboveRoot = b.center.z - root->transform()->position().z;
         root->transform()->SetPosition({0, 0, depth - 10.0f - centreAboveRoot});
     };
-    // The index ranges the model's draws used (the coarse one follows the mesh's own indices).
-    const uint32_t coarseStart = sphere->GetCoarseSubMesh(0).indexStart;
-    ASSERT_GT(coarseStart, 0u);
+    // The index ranges the model's draws used (the coarse ones follow the mesh's own indices).
+    const uint32_t levelStart[] = {0u, sphere->GetCoarseSubMesh(0, 1).indexStart,
+                                   sphere->GetCoarseSubMesh(0, 2).indexStart};
+    ASSERT_GT(levelStart[1], 0u);
+    ASSERT_GT(levelStart[2], levelStart[1]);
     auto modelRanges = [&] {
         std::vector<uint32_t> out;
         for (const eng::DrawBatch& b : rs->lastFrame().batches)
             if (b.instanceCount == 3) out.push_back(b.indexStart);
         return out;
     };
+    // With one model in view the coarse threshold is its least value and there is no coarsest level;
+    // the coarsest threshold a crowd would give is set on the camera before each frame.
     const float t = eng::RenderCollector::kCoarseBelowPixels;
     const float h = eng::RenderCollector::kCoarseHysteresis;
     struct Step {
         const char* what;
         float pixels;
-        bool coarse;
+        int level;
+        float coarsestBelow = 0.0f;  // as in a crowd
     };
+    const float t2 = 3.0f;
     const Step steps[] = {
-        {"near", 3.0f * t, false},
-        {"just under the threshold", 0.9f * t, true},
-        {"back over it, within the band", (1.0f + h) * 0.5f * t, true},
-        {"past the band", 1.1f * h * t, false},
-        {"within the band from above", (1.0f + h) * 0.5f * t, false},
-        {"far", 0.3f * t, true},
+        {"near", 3.0f * t, 0},
+        {"just under the threshold", 0.9f * t, 1},
+        {"back over it, within the band", (1.0f + h) * 0.5f * t, 1},
+        {"past the band", 1.1f * h * t, 0},
+        {"within the band from above", (1.0f + h) * 0.5f * t, 0},
+        {"very far but alone: no coarsest level", 0.3f * t2, 1},
+        {"far in a crowd", 0.8f * t2, 2, t2},
+        {"back within the coarsest band", (1.0f + h) * 0.5f * t2, 2, t2},
+        {"past the coarsest band", 1.1f * h * t2, 1, t2},
+        {"near again", 3.0f * t, 0, t2},
+        {"very far in a crowd: from full detail straight to the coarsest", 0.3f * t2, 2, t2},
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.what);
         placeAt(s.pixels);
+        camera->SetCoarsestBelowPixels(s.coarsestBelow);
         engine->Step();
         const std::vector<uint32_t> ranges = modelRanges();
         ASSERT_EQ(ranges.size(), 1u) << "the three parts in one instanced draw";
-        EXPECT_EQ(ranges[0], s.coarse ? coarseStart : 0u);
+        EXPECT_EQ(ranges[0], levelStart[s.level]);
         ExpectPartsDrawnWhereTheyAre(s.what);
     }
+    const uint32_t coarseStart = levelStart[1];  // the far model, alone again, draws level 1
 
     // A lone renderer of the same mesh beside the far model keeps its full mesh (only models go coarse).
     auto* lone = eng::GameObject::Create("Lone");
@@ -299,40 +314,62 @@ TEST_F(RenderModelTest, InABigCrowdOnlyTheNearestModelsKeepTheirFullDetail) {
             models[i]->SetActive(row < rows);
         }
     };
+    // A part's level of detail from the range its draw used.
+    auto levelOf = [&](uint32_t indexStart) {
+        for (int level = 1; level <= eng::Mesh::kCoarseLevels; ++level)
+            if (indexStart == sphere->GetCoarseSubMesh(0, level).indexStart) return level;
+        EXPECT_EQ(indexStart, 0u);
+        return 0;
+    };
     struct Case {
         const char* what;
         int rows;
     };
-    for (const Case& c : {Case{"a small group", 3}, Case{"a crowd", 12}, Case{"a small group again", 3}}) {
+    const Case cases[] = {{"a small group", 3}, {"a crowd", 12}, {"a big crowd", 25}, {"a small group again", 3}};
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         grow(c.rows);
-        engine->Step();  // the threshold follows from what a frame drew: the next one draws with it
+        engine->Step();  // the thresholds follow from what a frame drew: the next one draws with them
         engine->Step();
-        // Rows of models drawn in full and coarse (a part's row from its instance's z).
-        std::vector<int> fullParts(static_cast<size_t>(c.rows)), coarseParts(static_cast<size_t>(c.rows));
+        // Parts drawn at each level, by row (a part's row from its instance's z).
+        std::vector<std::array<int, eng::Mesh::kCoarseLevels + 1>> partsAt(static_cast<size_t>(c.rows));
         const eng::FrameData& f = rs->lastFrame();
         for (const eng::DrawBatch& b : f.batches)
             for (uint32_t i = 0; i < b.instanceCount; ++i) {
                 const float z = f.instances[b.firstInstance + i].model[3][2];
                 const size_t row = static_cast<size_t>(std::lround((z - rowZ(0)) / 3.0f));
-                ASSERT_LT(row, fullParts.size());
-                ++(b.indexStart == 0 ? fullParts : coarseParts)[row];
+                ASSERT_LT(row, partsAt.size());
+                ++partsAt[row][static_cast<size_t>(levelOf(b.indexStart))];
             }
-        int fullModels = 0;
-        bool coarseSeen = false;
-        for (size_t row = 0; row < fullParts.size(); ++row) {
-            EXPECT_EQ(fullParts[row] + coarseParts[row], 3 * kPerRow) << "row " << row;
-            EXPECT_TRUE(fullParts[row] == 0 || coarseParts[row] == 0) << "a row is as far as one model";
-            if (coarseParts[row] > 0) coarseSeen = true;
-            EXPECT_FALSE(coarseSeen && fullParts[row] > 0) << "a row in full detail behind a coarse one: " << row;
-            fullModels += fullParts[row] / 3;
+        int modelsAt[eng::Mesh::kCoarseLevels + 1] = {};
+        int farthestLevel = 0;
+        for (size_t row = 0; row < partsAt.size(); ++row) {
+            int levelsInRow = 0, level = 0, count = 0;
+            for (int l = 0; l <= eng::Mesh::kCoarseLevels; ++l)
+                if (partsAt[row][static_cast<size_t>(l)] > 0) {
+                    ++levelsInRow;
+                    level = l;
+                    count += partsAt[row][static_cast<size_t>(l)];
+                    modelsAt[l] += partsAt[row][static_cast<size_t>(l)] / 3;
+                }
+            EXPECT_EQ(count, 3 * kPerRow) << "row " << row;
+            EXPECT_EQ(levelsInRow, 1) << "a row is as far as one model: " << row;
+            EXPECT_GE(level, farthestLevel) << "a row in finer detail behind a coarser one: " << row;
+            farthestLevel = std::max(farthestLevel, level);
         }
-        if (c.rows * kPerRow <= eng::RenderCollector::kDetailedModels) {
-            EXPECT_FALSE(coarseSeen) << "a group of that size keeps its full meshes";
+        const int models = c.rows * kPerRow;
+        if (models <= eng::RenderCollector::kDetailedModels) {
+            EXPECT_EQ(modelsAt[0], models) << "a group of that size keeps its full meshes";
         } else {
-            EXPECT_TRUE(coarseSeen);
-            EXPECT_GT(fullModels, 0) << "the nearest rows keep their detail";
-            EXPECT_LE(fullModels, eng::RenderCollector::kDetailedModels);
+            EXPECT_GT(modelsAt[0], 0) << "the nearest rows keep their detail";
+            EXPECT_LE(modelsAt[0], eng::RenderCollector::kDetailedModels);
+            EXPECT_GT(modelsAt[1], 0);
+        }
+        if (models <= eng::RenderCollector::kCoarseModels) {
+            EXPECT_EQ(modelsAt[2], 0) << "a crowd of that size has nothing at the coarsest level";
+        } else {
+            EXPECT_GT(modelsAt[2], 0) << "the farthest rows draw the coarsest meshes";
+            EXPECT_LE(modelsAt[0] + modelsAt[1], eng::RenderCollector::kCoarseModels);
         }
     }
 }

@@ -181,16 +181,19 @@ TEST_F(RenderSceneTest, GeneratedMeshesAreClosedAndFaceOutwards) {
             EXPECT_GT(glm::dot(m.normals[m.indices[i]], from), 0.0f) << "triangle " << i / 3;
         }
     };
-    int coarse = 0;
+    int coarse[eng::Mesh::kCoarseLevels] = {};
     for (const auto& m : meshes) {
         SCOPED_TRACE(m->name());
         faceOutwards(*m, m->name() == "Torus");
-        if (!m->coarse()) continue;
-        SCOPED_TRACE("coarse");
-        faceOutwards(*m->coarse(), m->name() == "Torus");
-        ++coarse;
+        for (int level = 1; level <= eng::Mesh::kCoarseLevels; ++level) {
+            if (!m->coarse(level)) continue;
+            SCOPED_TRACE(level);
+            faceOutwards(*m->coarse(level), m->name() == "Torus");
+            ++coarse[level - 1];
+        }
     }
-    EXPECT_EQ(coarse, 5) << "every shape but the box has a coarse version";
+    EXPECT_EQ(coarse[0], 5) << "every shape but the box has a coarse version";
+    EXPECT_EQ(coarse[1], 4) << "and, at the default detail, a coarsest one but the torus (its tube has four sides at level 1)";
     auto plane = eng::MeshBuilder::Plane(2, 4);
     EXPECT_EQ(plane->normals[0], eng::Vector3(0, 1, 0));
     EXPECT_NEAR(plane->bounds().extents.z, 2.0f, 1e-5);
@@ -201,14 +204,16 @@ TEST_F(RenderSceneTest, CoarseVersionsKeepTheShapeSizeAndSubMeshesWithFewerTrian
         const char* what;
         std::shared_ptr<eng::Mesh> mesh;
         float outer;  // the shape's radius about its axis
+        int levels;   // coarse levels it has (the second only where it has fewer triangles still)
     };
     const Case cases[] = {
-        {"sphere", eng::MeshBuilder::Sphere(0.5f, 12, 8), 0.5f},
-        {"low sphere", eng::MeshBuilder::Sphere(0.5f, 8, 5), 0.5f},
-        {"capsule", eng::MeshBuilder::Capsule(0.3f, 1.5f, 12, 3), 0.3f},
-        {"cylinder", eng::MeshBuilder::Cylinder(0.5f, 2.0f, 12), 0.5f},
-        {"cone", eng::MeshBuilder::Cone(0.5f, 1.0f, 7), 0.5f},
-        {"torus", eng::MeshBuilder::Torus(0.5f, 0.2f, 16, 8), 0.7f},
+        {"sphere", eng::MeshBuilder::Sphere(0.5f, 12, 8), 0.5f, 2},
+        {"low sphere", eng::MeshBuilder::Sphere(0.5f, 8, 5), 0.5f, 1},
+        {"capsule", eng::MeshBuilder::Capsule(0.3f, 1.5f, 12, 3), 0.3f, 2},
+        {"cylinder", eng::MeshBuilder::Cylinder(0.5f, 2.0f, 12), 0.5f, 2},
+        {"cone", eng::MeshBuilder::Cone(0.5f, 1.0f, 7), 0.5f, 1},
+        {"torus", eng::MeshBuilder::Torus(0.5f, 0.2f, 16, 8), 0.7f, 1},
+        {"fine torus", eng::MeshBuilder::Torus(0.5f, 0.2f, 32, 16), 0.7f, 2},
     };
     // The farthest a vertex is from the axis (the torus: from its ring's centre line and back).
     auto reach = [](const std::vector<eng::Vector3>& vertices) {
@@ -219,45 +224,61 @@ TEST_F(RenderSceneTest, CoarseVersionsKeepTheShapeSizeAndSubMeshesWithFewerTrian
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const eng::Mesh::Geometry* coarse = c.mesh->coarse();
-        ASSERT_NE(coarse, nullptr);
-        const int fewer = static_cast<int>(coarse->indices.size() / 3);
-        EXPECT_LE(fewer * 2, c.mesh->triangleCount() + 8) << "about half the triangles or less";
-        EXPECT_GT(fewer, 0);
-        EXPECT_EQ(coarse->normals.size(), coarse->vertices.size());
-        EXPECT_EQ(coarse->uv.size(), coarse->vertices.size());
-        for (uint32_t i : coarse->indices)
-            ASSERT_LT(i, coarse->vertices.size());
-        // Drawn from the indices as uploaded: the coarse ones follow the mesh's own.
-        const eng::Mesh::SubMesh range = c.mesh->GetCoarseSubMesh(0);
-        EXPECT_EQ(range.indexStart, c.mesh->indices.size());
-        EXPECT_EQ(range.indexCount, coarse->indices.size());
-        EXPECT_EQ(c.mesh->GetCoarseSubMesh(1).indexCount, 0u);
-        // The same size: the coarse shape reaches the same top and bottom and no farther from the axis
-        // than the shape's radius, losing at most a third of the width (a square section of a round one).
-        const eng::Bounds& full = c.mesh->bounds();
-        eng::Vector3 lo = coarse->vertices[0], hi = coarse->vertices[0];
-        for (const eng::Vector3& v : coarse->vertices) {
-            lo = glm::min(lo, v);
-            hi = glm::max(hi, v);
-        }
-        const eng::Bounds b((lo + hi) * 0.5f, hi - lo);
-        EXPECT_NEAR(b.center.y, full.center.y, 1e-4f);
-        EXPECT_NEAR(b.extents.y, full.extents.y, 1e-4f);
-        EXPECT_LE(reach(coarse->vertices), c.outer + 1e-4f);
         EXPECT_LE(reach(c.mesh->vertices), c.outer + 1e-4f);
-        for (int axis : {0, 2})
-            EXPECT_GE(b.extents[axis], full.extents[axis] * 0.66f);
+        // Drawn from the indices as uploaded: each level's follow the mesh's own and the finer levels'.
+        uint32_t start = static_cast<uint32_t>(c.mesh->indices.size());
+        size_t finer = c.mesh->indices.size();
+        for (int level = 1; level <= eng::Mesh::kCoarseLevels; ++level) {
+            SCOPED_TRACE(level);
+            const eng::Mesh::Geometry* coarse = c.mesh->coarse(level);
+            if (level > c.levels) {
+                EXPECT_EQ(coarse, nullptr);
+                EXPECT_EQ(c.mesh->GetCoarseSubMesh(0, level).indexCount, 0u);
+                continue;
+            }
+            ASSERT_NE(coarse, nullptr);
+            EXPECT_LT(coarse->indices.size(), finer) << "fewer triangles than the level before";
+            if (level == 1) {
+                EXPECT_LE(coarse->indices.size() * 2, c.mesh->indices.size() + 24) << "about half or less";
+            }
+            finer = coarse->indices.size();
+            EXPECT_GT(coarse->indices.size(), 0u);
+            EXPECT_EQ(coarse->normals.size(), coarse->vertices.size());
+            EXPECT_EQ(coarse->uv.size(), coarse->vertices.size());
+            for (uint32_t i : coarse->indices)
+                ASSERT_LT(i, coarse->vertices.size());
+            const eng::Mesh::SubMesh range = c.mesh->GetCoarseSubMesh(0, level);
+            EXPECT_EQ(range.indexStart, start);
+            EXPECT_EQ(range.indexCount, coarse->indices.size());
+            EXPECT_EQ(c.mesh->GetCoarseSubMesh(1, level).indexCount, 0u);
+            start += range.indexCount;
+            // The same size: the coarse shape reaches the same top and bottom and no farther from the
+            // axis than the shape's radius, losing at most a third of the width (a square section of a
+            // round one).
+            const eng::Bounds& full = c.mesh->bounds();
+            eng::Vector3 lo = coarse->vertices[0], hi = coarse->vertices[0];
+            for (const eng::Vector3& v : coarse->vertices) {
+                lo = glm::min(lo, v);
+                hi = glm::max(hi, v);
+            }
+            const eng::Bounds b((lo + hi) * 0.5f, hi - lo);
+            EXPECT_NEAR(b.center.y, full.center.y, 1e-4f);
+            EXPECT_NEAR(b.extents.y, full.extents.y, 1e-4f);
+            EXPECT_LE(reach(coarse->vertices), c.outer + 1e-4f);
+            for (int axis : {0, 2})
+                EXPECT_GE(b.extents[axis], full.extents[axis] * 0.66f);
+        }
     }
     // The smallest shapes have nothing coarser; an edited mesh drops its coarse version.
     EXPECT_EQ(eng::MeshBuilder::Sphere(0.5f, 3, 2)->coarse(), nullptr);
     EXPECT_EQ(eng::MeshBuilder::Cone(0.5f, 1.0f, 3)->coarse(), nullptr);
     EXPECT_EQ(eng::MeshBuilder::Box()->coarse(), nullptr);
     auto edited = eng::MeshBuilder::Sphere();
-    ASSERT_NE(edited->coarse(), nullptr);
+    ASSERT_NE(edited->coarse(2), nullptr);
     edited->vertices[0].y += 1.0f;
     edited->MarkChanged();
-    EXPECT_EQ(edited->coarse(), nullptr);
+    EXPECT_EQ(edited->coarse(1), nullptr);
+    EXPECT_EQ(edited->coarse(2), nullptr);
     // Meshes of the store made from a primitive have theirs.
     auto stored = eng::Resources::Load<eng::Mesh>("Meshes/SphereLow");
     ASSERT_NE(stored, nullptr);
