@@ -179,7 +179,6 @@ private:
     };
     std::vector<Contact> m_Contacts;           // gathered this step, in the order found
     std::vector<ContactOrder> m_ContactOrder;  // the contacts by pair
-    std::vector<ContactOrder> m_ContactScratch;  // the sort's second buffer
     std::vector<Pair> m_Current;      // touching this step, by key
     std::vector<Pair> m_Previous;     // touching last step, by key
     std::vector<Pair> m_Ended;        // stopped touching this step

@@ -2,9 +2,6 @@
 
 #include "engine/physics/PhysicsWorldDetail.h"
 
-#include <bit>
-#include <cstring>
-
 namespace eng {
 
 using namespace physics_detail;
@@ -112,61 +109,6 @@ void PhysicsWorld::AddContact(ColliderProxy* c0, ColliderProxy* c1, const btMani
     m_Contacts.push_back(ct);
 }
 
-namespace {
-
-// Orders entries (filled in in index order) by key, then by index. A pair's key is two collider ids
-// (the lower first). Unless there are only a few entries or the ids are very large, the two ids are
-// packed into one short key of the same order (entries are left with that key) and sorted by a stable
-// least-significant-digit radix sort that passes over the digits every key shares; otherwise by a
-// comparison sort.
-template <class Entry>
-void SortByKey(std::vector<Entry>& entries, std::vector<Entry>& scratch) {
-    constexpr int kDigitBits = 11, kMaxDigits = 4;
-    constexpr uint32_t kBuckets = 1u << kDigitBits, kDigitMask = kBuckets - 1;
-    const size_t n = entries.size();
-    uint32_t firsts = 0, seconds = 0;  // every id seen, or-ed
-    for (const Entry& e : entries) {
-        firsts |= static_cast<uint32_t>(e.key >> 32);
-        seconds |= static_cast<uint32_t>(e.key);
-    }
-    const int secondBits = std::bit_width(seconds);
-    const int bits = std::bit_width(firsts) + secondBits;
-    if (n < 128 || bits > kMaxDigits * kDigitBits) {
-        std::sort(entries.begin(), entries.end(), [](const Entry& x, const Entry& y) {
-            return x.key != y.key ? x.key < y.key : x.index < y.index;
-        });
-        return;
-    }
-    for (Entry& e : entries)
-        e.key = (e.key >> 32) << secondBits | (e.key & 0xFFFFFFFFu);
-    const int digits = (bits + kDigitBits - 1) / kDigitBits;
-    static thread_local uint32_t counts[kMaxDigits][kBuckets];
-    std::memset(counts, 0, sizeof counts[0] * static_cast<size_t>(digits));
-    for (const Entry& e : entries)
-        for (int d = 0; d < digits; ++d)
-            ++counts[d][(e.key >> (kDigitBits * d)) & kDigitMask];
-    scratch.resize(n);
-    Entry* from = entries.data();
-    Entry* to = scratch.data();
-    for (int d = 0; d < digits; ++d) {
-        uint32_t* count = counts[d];
-        const int shift = kDigitBits * d;
-        if (count[(from[0].key >> shift) & kDigitMask] == n) continue;  // the same digit in every key
-        uint32_t start = 0;
-        for (uint32_t b = 0; b < kBuckets; ++b) {
-            const uint32_t c = count[b];
-            count[b] = start;
-            start += c;
-        }
-        for (size_t i = 0; i < n; ++i)
-            to[count[(from[i].key >> shift) & kDigitMask]++] = from[i];
-        std::swap(from, to);
-    }
-    if (from != entries.data()) std::copy(from, from + n, entries.data());
-}
-
-}  // namespace
-
 void PhysicsWorld::CollectContacts() {
     m_Contacts.clear();
     const int manifolds = m_Dispatcher->getNumManifolds();
@@ -186,11 +128,13 @@ void PhysicsWorld::CollectContacts() {
     // Trigger pairs of simple shapes were answered without manifolds (never compound shapes).
     for (const auto& [o0, o1] : m_Dispatcher->triggerOverlaps())
         AddContact(ColliderOf(o0, -1), ColliderOf(o1, -1), nullptr);
-    // By pair, then in the order found (only the order is read from here on).
+    // By pair, then in the order found: sorted as small keys (the pair's and the contact's index).
     m_ContactOrder.resize(m_Contacts.size());
     for (size_t i = 0; i < m_Contacts.size(); ++i)
         m_ContactOrder[i] = {m_Contacts[i].key, static_cast<uint32_t>(i)};
-    SortByKey(m_ContactOrder, m_ContactScratch);
+    std::sort(m_ContactOrder.begin(), m_ContactOrder.end(), [](const ContactOrder& x, const ContactOrder& y) {
+        return x.key != y.key ? x.key < y.key : x.index < y.index;
+    });
     m_Current.clear();
     for (const ContactOrder& order : m_ContactOrder) {
         const Contact& ct = m_Contacts[order.index];
