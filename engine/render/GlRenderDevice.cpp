@@ -10,6 +10,7 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 
@@ -26,7 +27,13 @@ enum Attr : GLuint {
     kModel0 = 4,  // 4 columns: 4..7
     kInstColor = 8,
     kInstST = 9,
+    kPose = 10,  // Model batches: the record's first relative matrix in the pose texture
 };
+
+// The pose texture: RGBA32F texels, four per matrix (its columns), rows of kPoseWidth texels (a whole
+// number of matrices, so that a matrix never spans two rows).
+constexpr int kPoseWidth = 1024;
+constexpr int kPoseMatricesPerRow = kPoseWidth / 4;
 
 struct MeshVertex {
     float position[3];
@@ -37,6 +44,8 @@ struct MeshVertex {
 static_assert(sizeof(MeshVertex) == 36);
 static_assert(sizeof(DynamicVertex) == 24);
 static_assert(sizeof(InstanceData) == 96);
+static_assert(sizeof(ModelRecord) == 80);
+static_assert(sizeof(Matrix4x4) == 64);
 
 const char* kVertexShader = R"(
 layout(location = 0) in vec3 aPosition;
@@ -49,13 +58,37 @@ layout(location = 6) in vec4 iModel2;
 layout(location = 7) in vec4 iModel3;
 layout(location = 8) in vec4 iColor;
 layout(location = 9) in vec4 iST;
+layout(location = 10) in uint iPose;
 uniform mat4 uViewProj;
+// Model batches (uPartsPerRecord > 0): the instance attributes hold a model's record (its root matrix
+// and its pose), and instance i draws part i % uPartsPerRecord of it: the part's matrix relative to the
+// root comes from the pose texture, its colour and tiling from the arrays.
+uniform int uPartsPerRecord;
+uniform int uPartNode[16];
+uniform vec4 uPartColor[16];
+uniform vec4 uPartST[16];
+uniform highp sampler2D uPoses;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
 void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+    vec4 instColor = iColor;
+    vec4 instST = iST;
+    if (uPartsPerRecord > 0) {
+        int k = gl_InstanceID % uPartsPerRecord;
+        instColor = uPartColor[k];
+        instST = uPartST[k];
+        int node = uPartNode[k];
+        if (node >= 0) {
+            int texel = (int(iPose) + node) * 4;
+            ivec2 at = ivec2(texel % POSE_WIDTH, texel / POSE_WIDTH);
+            mat4 relative = mat4(texelFetch(uPoses, at, 0), texelFetch(uPoses, at + ivec2(1, 0), 0),
+                                 texelFetch(uPoses, at + ivec2(2, 0), 0), texelFetch(uPoses, at + ivec2(3, 0), 0));
+            model = model * relative;
+        }
+    }
     vec4 world = model * vec4(aPosition, 1.0);
     vWorld = world.xyz;
 #ifdef LIT
@@ -63,8 +96,8 @@ void main() {
 #else
     vNormal = aNormal;
 #endif
-    vUv = aUv * iST.xy + iST.zw;
-    vColor = iColor * aColor;
+    vUv = aUv * instST.xy + instST.zw;
+    vColor = instColor * aColor;
     gl_Position = uViewProj * world;
 }
 )";
@@ -160,6 +193,16 @@ bool GlRenderDevice::Init(std::string& error) {
         return false;
 
     glGenBuffers(1, &m_InstanceBuffer);
+    glGenBuffers(1, &m_RecordBuffer);
+    glGenTextures(1, &m_PoseTexture);
+    glBindTexture(GL_TEXTURE_2D, m_PoseTexture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    GLint maxSize = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+    m_MaxPoseRows = maxSize;
     glGenVertexArrays(1, &m_DynamicVao);
     glGenBuffers(1, &m_DynamicVbo);
     glGenBuffers(1, &m_DynamicIbo);
@@ -207,6 +250,8 @@ GlRenderDevice::~GlRenderDevice() {
         glDeleteTextures(1, &t.id);
     if (m_White) glDeleteTextures(1, &m_White);
     if (m_InstanceBuffer) glDeleteBuffers(1, &m_InstanceBuffer);
+    if (m_RecordBuffer) glDeleteBuffers(1, &m_RecordBuffer);
+    if (m_PoseTexture) glDeleteTextures(1, &m_PoseTexture);
     if (m_DynamicVao) glDeleteVertexArrays(1, &m_DynamicVao);
     if (m_DynamicVbo) glDeleteBuffers(1, &m_DynamicVbo);
     if (m_DynamicIbo) glDeleteBuffers(1, &m_DynamicIbo);
@@ -215,7 +260,7 @@ GlRenderDevice::~GlRenderDevice() {
 }
 
 bool GlRenderDevice::BuildProgram(Program& p, const char* defines, std::string& error) {
-    std::string head = std::string("#version 300 es\n") + defines;
+    std::string head = std::string("#version 300 es\n#define POSE_WIDTH ") + std::to_string(kPoseWidth) + "\n" + defines;
     GLuint vs = Compile(GL_VERTEX_SHADER, head + kVertexShader, error);
     if (!vs) return false;
     GLuint fs = Compile(GL_FRAGMENT_SHADER, head + kFragmentShader, error);
@@ -250,8 +295,14 @@ bool GlRenderDevice::BuildProgram(Program& p, const char* defines, std::string& 
     p.outlineWidth = glGetUniformLocation(p.id, "uOutlineWidth");
     p.dilate = glGetUniformLocation(p.id, "uDilate");
     p.softness = glGetUniformLocation(p.id, "uSoftness");
+    p.partsPerRecord = glGetUniformLocation(p.id, "uPartsPerRecord");
+    p.partNode = glGetUniformLocation(p.id, "uPartNode");
+    p.partColor = glGetUniformLocation(p.id, "uPartColor");
+    p.partST = glGetUniformLocation(p.id, "uPartST");
+    p.poses = glGetUniformLocation(p.id, "uPoses");
     glUseProgram(p.id);
     glUniform1i(p.mainTex, 0);
+    glUniform1i(p.poses, 1);
     return true;
 }
 
@@ -379,6 +430,7 @@ void GlRenderDevice::ReleaseMesh(int instanceId) {
         glBindVertexArray(0);
         m_BoundVao = 0;
     }
+    if (m_BoundRecords == &it->second.records) m_BoundRecords = nullptr;
     glDeleteVertexArrays(1, &it->second.vao);
     glDeleteBuffers(1, &it->second.vbo);
     glDeleteBuffers(1, &it->second.ibo);
@@ -395,6 +447,14 @@ void GlRenderDevice::ReleaseTexture(int instanceId) {
 void GlRenderDevice::BindInstances(uint32_t firstInstance) {
     glBindBuffer(GL_ARRAY_BUFFER, m_InstanceBuffer);
     size_t base = static_cast<size_t>(firstInstance) * sizeof(InstanceData);
+    if (m_BoundRecords && *m_BoundRecords) {  // this vertex array last drew model records
+        *m_BoundRecords = false;
+        for (GLuint a = kModel0; a <= kInstST; ++a) {
+            glEnableVertexAttribArray(a);
+            glVertexAttribDivisor(a, 1);
+        }
+        glDisableVertexAttribArray(kPose);
+    }
     for (GLuint c = 0; c < 4; ++c)
         glVertexAttribPointer(
             kModel0 + c, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
@@ -403,6 +463,55 @@ void GlRenderDevice::BindInstances(uint32_t firstInstance) {
                           reinterpret_cast<void*>(base + offsetof(InstanceData, color)));
     glVertexAttribPointer(kInstST, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
                           reinterpret_cast<void*>(base + offsetof(InstanceData, st)));
+}
+
+void GlRenderDevice::BindRecords(uint32_t firstRecord, uint32_t partsPerRecord) {
+    glBindBuffer(GL_ARRAY_BUFFER, m_RecordBuffer);
+    const size_t base = static_cast<size_t>(firstRecord) * sizeof(ModelRecord);
+    const GLuint divisor = partsPerRecord;
+    for (GLuint c = 0; c < 4; ++c) {
+        glVertexAttribPointer(kModel0 + c, 4, GL_FLOAT, GL_FALSE, sizeof(ModelRecord),
+                              reinterpret_cast<void*>(base + offsetof(ModelRecord, root) + c * sizeof(Vector4)));
+        glVertexAttribDivisor(kModel0 + c, divisor);
+    }
+    glVertexAttribIPointer(kPose, 1, GL_UNSIGNED_INT, sizeof(ModelRecord),
+                           reinterpret_cast<void*>(base + offsetof(ModelRecord, pose)));
+    glVertexAttribDivisor(kPose, divisor);
+    glEnableVertexAttribArray(kPose);
+    // Colour and tiling come from the part arrays: the instance buffer is not read.
+    glDisableVertexAttribArray(kInstColor);
+    glDisableVertexAttribArray(kInstST);
+    if (m_BoundRecords) *m_BoundRecords = true;
+}
+
+void GlRenderDevice::UploadPoses(const FrameData& frame) {
+    const size_t matrices = frame.poses.size();
+    if (matrices == 0) return;
+    int rows = static_cast<int>((matrices + kPoseMatricesPerRow - 1) / kPoseMatricesPerRow);
+    if (rows > m_MaxPoseRows) {
+        if (!m_PoseOverflowTold) Log::Warning("Renderer: {} shared pose matrices do not fit the pose texture", matrices);
+        m_PoseOverflowTold = true;
+        rows = m_MaxPoseRows;
+    }
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, m_PoseTexture);
+    if (rows > m_PoseRows) {
+        int grown = m_PoseRows > 0 ? m_PoseRows : 4;
+        while (grown < rows) grown *= 2;
+        grown = std::min(grown, m_MaxPoseRows);
+        m_PoseRows = grown;
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, kPoseWidth, m_PoseRows, 0, GL_RGBA, GL_FLOAT, nullptr);
+    }
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    const float* data = &frame.poses.front()[0][0];
+    const int fullRows = std::min(rows, static_cast<int>(matrices / kPoseMatricesPerRow));
+    if (fullRows > 0)
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kPoseWidth, fullRows, GL_RGBA, GL_FLOAT, data);
+    const size_t rest = matrices - static_cast<size_t>(fullRows) * kPoseMatricesPerRow;
+    if (rest > 0 && fullRows < rows)
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, fullRows, static_cast<GLsizei>(rest * 4), 1, GL_RGBA, GL_FLOAT,
+                        data + static_cast<size_t>(fullRows) * kPoseMatricesPerRow * 16);
+    glActiveTexture(GL_TEXTURE0);
 }
 
 void GlRenderDevice::SetProgramView(Program& p, const FrameData& frame, const ViewPass& view) {
@@ -437,6 +546,12 @@ void GlRenderDevice::Submit(const FrameData& frame) {
     glBindBuffer(GL_ARRAY_BUFFER, m_InstanceBuffer);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(frame.instances.size() * sizeof(InstanceData)),
                  frame.instances.empty() ? nullptr : frame.instances.data(), GL_STREAM_DRAW);
+    if (!frame.records.empty()) {
+        glBindBuffer(GL_ARRAY_BUFFER, m_RecordBuffer);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(frame.records.size() * sizeof(ModelRecord)),
+                     frame.records.data(), GL_STREAM_DRAW);
+        UploadPoses(frame);
+    }
     if (!frame.vertices.empty()) {
         glBindVertexArray(m_DynamicVao);
         m_BoundVao = m_DynamicVao;
@@ -535,8 +650,16 @@ void GlRenderDevice::DrawBatch(const FrameData& frame, const ViewPass&, const en
         glDisable(GL_POLYGON_OFFSET_FILL);
     }
     glBindTexture(GL_TEXTURE_2D, Prepare(b.texture));
+    const bool records = b.kind == DrawKind::Model;
+    if (records && (b.partsPerRecord == 0 || b.partsPerRecord > kMaxParts)) return;
+    const int parts = records ? static_cast<int>(b.partsPerRecord) : 0;
+    if (prog->partsShown != parts) {
+        glUniform1i(prog->partsPerRecord, parts);
+        prog->partsShown = parts;
+    }
 
     if (b.kind == DrawKind::Dynamic) {
+        m_BoundRecords = nullptr;
         if (m_BoundVao != m_DynamicVao) {
             glBindVertexArray(m_DynamicVao);
             m_BoundVao = m_DynamicVao;
@@ -553,11 +676,26 @@ void GlRenderDevice::DrawBatch(const FrameData& frame, const ViewPass&, const en
         glBindVertexArray(g->vao);
         m_BoundVao = g->vao;
     }
-    BindInstances(b.firstInstance);
+    m_BoundRecords = &g->records;
+    if (records) {
+        GLint nodes[kMaxParts];
+        Vector4 colors[kMaxParts], st[kMaxParts];
+        for (int i = 0; i < parts; ++i) {
+            const ModelPart& p = frame.parts[b.firstPart + static_cast<uint32_t>(i)];
+            nodes[i] = p.node;
+            colors[i] = p.color;
+            st[i] = p.st;
+        }
+        glUniform1iv(prog->partNode, parts, nodes);
+        glUniform4fv(prog->partColor, parts, &colors[0][0]);
+        glUniform4fv(prog->partST, parts, &st[0][0]);
+        BindRecords(b.firstInstance, b.partsPerRecord);
+    } else {
+        BindInstances(b.firstInstance);
+    }
     glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(b.indexCount), GL_UNSIGNED_INT,
                             reinterpret_cast<void*>(static_cast<size_t>(b.indexStart) * sizeof(uint32_t)),
                             static_cast<GLsizei>(b.instanceCount));
-    (void)frame;
 }
 
 bool GlRenderDevice::ReadPixels(int x, int y, int width, int height, std::vector<uint8_t>& rgba) {

@@ -58,10 +58,19 @@ public:
                           uint64_t mask) const;
     // The relative poses Derive last made for entry `index`, one per node.
     const Matrix4x4* relative(int index) const { return m_Relative.data() + static_cast<size_t>(index) * nodes.size(); }
+    // Where the relative poses of entry `index` (as Derive made them) start in the frame's pose table:
+    // copied in at the first call for the frame, the same place for every later one.
+    uint32_t PoseInFrame(int index, FrameData& frame) const;
 
 private:
+    // Where an entry's relative poses went in the frame of that serial.
+    struct Placed {
+        uint64_t frame = 0;
+        uint32_t first = 0;
+    };
     mutable std::vector<Derived> m_Derived;     // by entry index of the pose cache
     mutable std::vector<Matrix4x4> m_Relative;  // nodes.size() per entry index
+    mutable std::vector<Placed> m_Placed;       // by entry index
 };
 
 }  // namespace eng

@@ -200,19 +200,23 @@ void ModelRenderer::Collect(RenderCollector& out) {
     const Matrix4x4& root = transform()->localToWorldMatrix();
     const int64_t frame = m_VisibleFrame;
     const Matrix4x4* shared = m_SharedIndex >= 0 ? m_Layout->relative(m_SharedIndex) : nullptr;
-    for (size_t i = 0; i < m_Parts.size(); ++i) {
-        Part& p = m_Parts[i];
-        MeshRenderer* r = p.renderer.get();
-        // A shared pose was checked this frame, switched-on parts included.
-        if (shared ? !((m_ActiveParts >> i) & 1u) : (!r || !r->isActiveAndEnabled())) continue;
-        r->m_VisibleFrame = frame;
-        if (p.node < 0) {
-            r->CollectAt(out, root, p.sources);
-            continue;
+    if (shared && out.takesModels()) {
+        CollectShared(out, root, shared);
+    } else {
+        for (size_t i = 0; i < m_Parts.size(); ++i) {
+            Part& p = m_Parts[i];
+            MeshRenderer* r = p.renderer.get();
+            // A shared pose was checked this frame, switched-on parts included.
+            if (shared ? !((m_ActiveParts >> i) & 1u) : (!r || !r->isActiveAndEnabled())) continue;
+            r->m_VisibleFrame = frame;
+            if (p.node < 0) {
+                r->CollectAt(out, root, p.sources);
+                continue;
+            }
+            const Matrix4x4& relative =
+                shared ? shared[p.node] : m_Nodes[static_cast<size_t>(p.node)].relative;
+            r->CollectAt(out, root * relative, p.sources);
         }
-        const Matrix4x4& relative =
-            shared ? shared[p.node] : m_Nodes[static_cast<size_t>(p.node)].relative;
-        r->CollectAt(out, root * relative, p.sources);
     }
     for (Ref<Renderer>& s : m_Shadows) {
         Renderer* r = s.get();
@@ -220,6 +224,51 @@ void ModelRenderer::Collect(RenderCollector& out) {
         r->m_VisibleFrame = frame;
         r->Collect(out);
     }
+}
+
+void ModelRenderer::CollectShared(RenderCollector& out, const Matrix4x4& root, const Matrix4x4* shared) {
+    const int64_t frame = m_VisibleFrame;
+    bool current = m_Draw && m_DrawParts == m_ActiveParts;
+    for (size_t i = 0; current && i < m_Parts.size(); ++i)
+        if ((m_ActiveParts >> i) & 1u) current = m_Parts[i].renderer->SourcesHold(m_Parts[i].sources, m_Parts[i].slots);
+    if (!current) MakeDraw(out);
+    if (!m_Draw->slots.empty())
+        out.AddModel(*m_Draw, root, m_Layout->PoseInFrame(m_SharedIndex, out.frame()), sortingOrder(), m_Group);
+    for (size_t i = 0; i < m_Parts.size(); ++i) {
+        if (!((m_ActiveParts >> i) & 1u)) continue;
+        Part& p = m_Parts[i];
+        MeshRenderer* r = p.renderer.get();
+        r->m_VisibleFrame = frame;
+        if (p.loose) r->CollectAt(out, p.node < 0 ? root : root * shared[p.node], p.sources);
+    }
+}
+
+void ModelRenderer::MakeDraw(RenderCollector& out) {
+    ModelDraw draw;
+    for (size_t i = 0; i < m_Parts.size(); ++i) {
+        if (!((m_ActiveParts >> i) & 1u)) continue;
+        Part& p = m_Parts[i];
+        p.slots = p.renderer->ResolveSources(out, p.sources);
+        p.loose = p.slots > MeshRenderer::kSources;
+        for (size_t s = 0; s < p.slots && !p.loose; ++s)
+            p.loose = p.sources[s].valid && !RenderCollector::Gathered(p.sources[s].item);
+        if (p.loose) continue;
+        for (size_t s = 0; s < p.slots; ++s) {
+            const InstanceSource& src = p.sources[s];
+            if (!src.valid) continue;
+            ModelDraw::Slot& slot = draw.slots.emplace_back();
+            slot.node = p.node;
+            slot.item = src.item;
+            slot.item.indexStart = src.fullStart;  // the item keeps the range it was last drawn with
+            slot.item.indexCount = src.fullCount;
+            slot.item.instance.model = Matrix4x4(1.0f);
+            slot.hasCoarse = src.hasCoarse;
+            slot.coarseStart = src.coarseStart;
+            slot.coarseCount = src.coarseCount;
+        }
+    }
+    m_Draw = ModelDraw::Intern(std::move(draw));
+    m_DrawParts = m_ActiveParts;
 }
 
 }  // namespace eng

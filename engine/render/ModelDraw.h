@@ -1,0 +1,58 @@
+#pragma once
+// eng::ModelDraw: what the opaque parts of a model shown in a shared pose resolve to (per material slot:
+// the part's node in the pose, shader, texture, mesh range full and coarse, queue, colour and tiling),
+// and the instanced draws that follows from it: one per distinct state, each drawing several parts of
+// every model. Equal values are interned to one object, so the render collector groups the models that
+// draw alike by a pointer and hands each group's draws one record per model (the vertex shader puts
+// root and relative pose together). Only what depends on the model's materials and property blocks is
+// here; each record names its own shared pose.
+#include "engine/render/RenderCollector.h"
+#include "engine/render/RenderFrame.h"
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace eng {
+
+class ModelDraw {
+public:
+    // An opaque, instanced material slot of a drawn part. item: the state, colour and tiling
+    // (instance.color and instance.st) with the full mesh range.
+    struct Slot {
+        int node = -1;  // the part's node in the shared pose, -1: the root itself
+        DrawItem item;
+        bool hasCoarse = false;
+        uint32_t coarseStart = 0;
+        uint32_t coarseCount = 0;
+    };
+    // One instanced draw: its state (the range full or coarse) and the parts it draws for every record.
+    struct Draw {
+        DrawItem item;
+        std::vector<ModelPart> parts;
+    };
+
+    // The most parts one draw takes for each record (a larger run of equal states is split).
+    static constexpr size_t kMaxPartsPerDraw = 16;
+
+    std::vector<Slot> slots;
+
+    bool operator==(const ModelDraw& other) const;
+
+    // The interned value equal to `draw` (the same pointer for equal values while any holds it), with
+    // its draws made.
+    static std::shared_ptr<const ModelDraw> Intern(ModelDraw draw);
+
+    // The draws at full detail or with the coarse ranges.
+    const std::vector<Draw>& draws(bool coarse) const { return m_Draws[coarse ? 1 : 0]; }
+    // Whether some slot has a coarse range (the model counts for the level-of-detail threshold).
+    bool hasCoarse() const { return m_HasCoarse; }
+
+private:
+    void MakeDraws();
+
+    std::vector<Draw> m_Draws[2];
+    bool m_HasCoarse = false;
+};
+
+}  // namespace eng
