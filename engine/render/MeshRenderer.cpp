@@ -66,10 +66,10 @@ size_t MeshRenderer::ResolveSources(const RenderCollector& out, InstanceSource* 
 }
 
 bool MeshRenderer::SourcesHold(const InstanceSource* sources, size_t slots) {
-    if (materialSlotCount() != slots || slots > kSources) return false;
+    if (materialSlotCount() != slots) return false;
     MeshFilter* f = Filter();
     const Mesh* mesh = f ? f->sharedMesh().get() : nullptr;
-    for (size_t i = 0; i < slots; ++i) {
+    for (size_t i = 0; i < slots && i < kSources; ++i) {  // slots past the sources resolve at every draw
         const InstanceSource& src = sources[i];
         const Material* mat = MaterialAt(i);
         if (!mat || !mesh || mesh->indices.empty()) {

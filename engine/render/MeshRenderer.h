@@ -23,7 +23,8 @@ class MeshRenderer : public Renderer {
     // Brings `sources` (kSources of them) up to date with what the material slots resolve to without
     // drawing (an empty slot leaves its source invalid); returns the number of slots.
     size_t ResolveSources(const RenderCollector& out, InstanceSource* sources);
-    // Whether `sources`, resolved for `slots` slots, still hold what every slot resolves to.
+    // Whether `sources`, resolved for `slots` slots, still hold what the slots resolve to (the first
+    // kSources of them).
     bool SourcesHold(const InstanceSource* sources, size_t slots);
 
 protected:

@@ -1,5 +1,8 @@
 #include "engine/render/ModelDraw.h"
 
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+
 #include <algorithm>
 
 namespace eng {
@@ -23,7 +26,8 @@ bool SameSlot(const ModelDraw::Slot& a, const ModelDraw::Slot& b) {
     return a.node == b.node && SameState(a.item, b.item) && a.item.material == b.item.material &&
            a.item.instancing == b.item.instancing && a.item.instance.color == b.item.instance.color &&
            a.item.instance.st == b.item.instance.st && a.hasCoarse == b.hasCoarse &&
-           a.coarseStart == b.coarseStart && a.coarseCount == b.coarseCount;
+           a.coarseStart == b.coarseStart && a.coarseCount == b.coarseCount &&
+           a.materialVersion == b.materialVersion && a.meshVersion == b.meshVersion && a.subMesh == b.subMesh;
 }
 
 }  // namespace
@@ -44,6 +48,23 @@ std::shared_ptr<const ModelDraw> ModelDraw::Intern(ModelDraw draw) {
     made->MakeDraws();
     known.push_back(made);
     return made;
+}
+
+bool ModelDraw::Current(uint64_t frame) const {
+    if (!m_Current || m_CheckedFrame == frame) return m_Current;
+    m_CheckedFrame = frame;
+    for (const Slot& s : slots) {
+        const Material& m = *s.item.material;
+        const Mesh& mesh = *s.item.mesh;
+        const Mesh::SubMesh sm = mesh.GetSubMesh(s.subMesh);
+        if (m.IsDestroyRequested() || m.version() != s.materialVersion || m.renderQueue() != s.item.queue ||
+            m.enableInstancing() != s.item.instancing || mesh.version() != s.meshVersion ||
+            sm.indexStart != s.item.indexStart || sm.indexCount != s.item.indexCount) {
+            m_Current = false;
+            break;
+        }
+    }
+    return m_Current;
 }
 
 void ModelDraw::MakeDraws() {

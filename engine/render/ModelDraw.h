@@ -15,16 +15,23 @@
 
 namespace eng {
 
+class Material;
+class Mesh;
+
 class ModelDraw {
 public:
     // An opaque, instanced material slot of a drawn part. item: the state, colour and tiling
-    // (instance.color and instance.st) with the full mesh range.
+    // (instance.color and instance.st) with the full mesh range; the versions of its material and mesh
+    // and the sub-mesh it was resolved from.
     struct Slot {
         int node = -1;  // the part's node in the shared pose, -1: the root itself
         DrawItem item;
         bool hasCoarse = false;
         uint32_t coarseStart = 0;
         uint32_t coarseCount = 0;
+        uint64_t materialVersion = 0;
+        uint64_t meshVersion = 0;
+        int subMesh = 0;
     };
     // One instanced draw: its state (the range full or coarse) and the parts it draws for every record.
     struct Draw {
@@ -36,7 +43,11 @@ public:
     static constexpr size_t kMaxPartsPerDraw = 16;
 
     std::vector<Slot> slots;
+    // The materials and meshes of the slots, kept while the value is in use (it reads them).
+    std::vector<std::shared_ptr<const Material>> materials;
+    std::vector<std::shared_ptr<const Mesh>> meshes;
 
+    // Equal slots (what is kept aside).
     bool operator==(const ModelDraw& other) const;
 
     // The interned value equal to `draw` (the same pointer for equal values while any holds it), with
@@ -47,12 +58,18 @@ public:
     const std::vector<Draw>& draws(bool coarse) const { return m_Draws[coarse ? 1 : 0]; }
     // Whether some slot has a coarse range (the model counts for the level-of-detail threshold).
     bool hasCoarse() const { return m_HasCoarse; }
+    // Whether every slot's material and mesh still resolve as they did (same versions, queue,
+    // instancing and range): looked at once per frame (`frame`: FrameData::serial) for all the models
+    // sharing the value. Once false it stays false: the models make their draw again.
+    bool Current(uint64_t frame) const;
 
 private:
     void MakeDraws();
 
     std::vector<Draw> m_Draws[2];
     bool m_HasCoarse = false;
+    mutable uint64_t m_CheckedFrame = 0;
+    mutable bool m_Current = true;
 };
 
 }  // namespace eng

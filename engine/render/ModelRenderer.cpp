@@ -6,6 +6,7 @@
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshFilter.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/PropertySheet.h"
 #include "engine/render/RenderCollector.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/serialize/Reflect.h"
@@ -226,11 +227,26 @@ void ModelRenderer::Collect(RenderCollector& out) {
     }
 }
 
+bool ModelRenderer::PartHolds(const Part& p) const {
+    MeshRenderer& r = *p.renderer;
+    if (p.loose) return r.SourcesHold(p.sources, p.slots);
+    // The materials and meshes themselves are looked at once per frame for every model sharing the
+    // draw (ModelDraw::Current); here only what the part's own slots hold.
+    if (r.materialSlotCount() != p.slots) return false;
+    for (size_t s = 0; s < p.slots; ++s) {
+        const InstanceSource& src = p.sources[s];
+        const PropertySheet* block = r.EffectiveBlock(static_cast<int>(s));
+        if (r.MaterialAt(s) != src.material || block != src.block || (block && block->version() != src.blockVersion))
+            return false;
+    }
+    return true;
+}
+
 void ModelRenderer::CollectShared(RenderCollector& out, const Matrix4x4& root, const Matrix4x4* shared) {
     const int64_t frame = m_VisibleFrame;
-    bool current = m_Draw && m_DrawParts == m_ActiveParts;
+    bool current = m_Draw && m_DrawParts == m_ActiveParts && m_Draw->Current(out.frame().serial);
     for (size_t i = 0; current && i < m_Parts.size(); ++i)
-        if ((m_ActiveParts >> i) & 1u) current = m_Parts[i].renderer->SourcesHold(m_Parts[i].sources, m_Parts[i].slots);
+        if ((m_ActiveParts >> i) & 1u) current = PartHolds(m_Parts[i]);
     if (!current) MakeDraw(out);
     if (!m_Draw->slots.empty())
         out.AddModel(*m_Draw, root, m_Layout->PoseInFrame(m_SharedIndex, out.frame()), sortingOrder(), m_Group);
@@ -248,14 +264,17 @@ void ModelRenderer::MakeDraw(RenderCollector& out) {
     for (size_t i = 0; i < m_Parts.size(); ++i) {
         if (!((m_ActiveParts >> i) & 1u)) continue;
         Part& p = m_Parts[i];
-        p.slots = p.renderer->ResolveSources(out, p.sources);
+        MeshRenderer& r = *p.renderer;
+        p.slots = r.ResolveSources(out, p.sources);
+        // A part with a slot drawn blended, not instanced or not at all (or more slots than sources)
+        // is drawn one by one, and checked in full every frame.
         p.loose = p.slots > MeshRenderer::kSources;
         for (size_t s = 0; s < p.slots && !p.loose; ++s)
-            p.loose = p.sources[s].valid && !RenderCollector::Gathered(p.sources[s].item);
+            p.loose = r.MaterialAt(s) && (!p.sources[s].valid || !RenderCollector::Gathered(p.sources[s].item));
         if (p.loose) continue;
         for (size_t s = 0; s < p.slots; ++s) {
             const InstanceSource& src = p.sources[s];
-            if (!src.valid) continue;
+            if (!src.valid) continue;  // an empty slot
             ModelDraw::Slot& slot = draw.slots.emplace_back();
             slot.node = p.node;
             slot.item = src.item;
@@ -265,6 +284,11 @@ void ModelRenderer::MakeDraw(RenderCollector& out) {
             slot.hasCoarse = src.hasCoarse;
             slot.coarseStart = src.coarseStart;
             slot.coarseCount = src.coarseCount;
+            slot.materialVersion = src.materialVersion;
+            slot.meshVersion = src.meshVersion;
+            slot.subMesh = src.subMesh;
+            draw.materials.push_back(r.sharedMaterials()[s]);
+            draw.meshes.push_back(p.filter->sharedMesh());
         }
     }
     m_Draw = ModelDraw::Intern(std::move(draw));

@@ -90,6 +90,8 @@ private:
     void CollectShared(RenderCollector& out, const Matrix4x4& root, const Matrix4x4* shared);
     // Resolves the switched-on parts' slots again and makes the model draw they give.
     void MakeDraw(RenderCollector& out);
+    // Whether a switched-on part's slots still resolve as when the model draw was made.
+    bool PartHolds(const Part& p) const;
 
     mutable std::vector<Node> m_Nodes;
     std::vector<Part> m_Parts;

@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -219,16 +220,34 @@ TEST_F(RenderModelRecordTest, RecordsDrawWhatThePartsDrawForEveryKindOfModel) {
     EXPECT_EQ(withRecords.triangles, rs->stats().triangles);
     EXPECT_EQ(withRecords.renderers, rs->stats().renderers);
 
-    // Back to records after a change of paint: the painted model joins the plain ones again.
-    rs->SetModelRecords(true);
-    painted.parts[1]->SetPropertyBlock(nullptr);
-    engine->Step(0.0f);
-    groups.clear();
-    for (const eng::DrawBatch& b : rs->lastFrame().batches)
-        if (b.kind == eng::DrawKind::Model && std::find(groups.begin(), groups.end(), b.firstInstance) == groups.end())
-            groups.push_back(b.firstInstance);
-    EXPECT_EQ(groups.size(), 3u);
-    ExpectPartsDrawnWhereTheyAre(DrawnInstances());
+    // Changes between frames reach the models drawn from records at the next frame, as they reach the parts.
+    struct Change {
+        const char* what;
+        std::function<void()> make;
+        size_t groups;  // record ranges after it
+    };
+    const Change changes[] = {
+        {"the paint washed off", [&] { painted.parts[1]->SetPropertyBlock(nullptr); }, 3},
+        {"the shared material's colour", [&] { material->SetColor(eng::Color::Blue()); }, 3},
+        {"a part's material swapped", [&] { models[0].parts[4]->SetSharedMaterial(eyes); }, 4},
+        {"a part switched off", [&] { models[1].parts[2]->SetEnabled(false); }, 5},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.what);
+        rs->SetModelRecords(true);
+        c.make();
+        engine->Step(0.0f);
+        groups.clear();
+        for (const eng::DrawBatch& b : rs->lastFrame().batches)
+            if (b.kind == eng::DrawKind::Model && std::find(groups.begin(), groups.end(), b.firstInstance) == groups.end())
+                groups.push_back(b.firstInstance);
+        EXPECT_EQ(groups.size(), c.groups);
+        const std::vector<Drawn> changed = DrawnInstances();
+        ExpectPartsDrawnWhereTheyAre(changed);
+        rs->SetModelRecords(false);
+        engine->Step(0.0f);
+        ExpectSameInstances(changed, DrawnInstances());
+    }
 }
 
 TEST_F(RenderModelRecordTest, SmallGroupsJoinTheListsAndLargeOnesDrawFromRecordsWithoutMoreDraws) {
