@@ -5,6 +5,7 @@
 #include "engine/render/BlobShadow.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshFilter.h"
+#include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/PropertySheet.h"
 #include "engine/render/RenderCollector.h"
@@ -232,12 +233,17 @@ bool ModelRenderer::PartHolds(const Part& p) const {
     if (p.loose) return r.SourcesHold(p.sources, p.slots);
     // The materials and meshes themselves are looked at once per frame for every model sharing the
     // draw (ModelDraw::Current); here only what the part's own slots hold.
-    if (r.materialSlotCount() != p.slots) return false;
+    // Read from the renderer's fields (MaterialAt and EffectiveBlock without the calls: this runs for
+    // every part of the crowd).
+    if (r.m_Materials.size() != p.slots) return false;
+    const bool blocks = r.m_HasBlock || !r.m_SlotBlocks.empty();
     for (size_t s = 0; s < p.slots; ++s) {
         const InstanceSource& src = p.sources[s];
-        const PropertySheet* block = r.EffectiveBlock(static_cast<int>(s));
-        if (r.MaterialAt(s) != src.material || block != src.block || (block && block->version() != src.blockVersion))
-            return false;
+        const Material* m = r.m_Materials[s].get();
+        if (m && m->IsDestroyRequested()) m = nullptr;  // a destroyed material leaves its slot empty
+        if (m != src.material) return false;
+        const PropertySheet* block = blocks ? r.EffectiveBlock(static_cast<int>(s)) : nullptr;
+        if (block != src.block || (block && block->version() != src.blockVersion)) return false;
     }
     return true;
 }

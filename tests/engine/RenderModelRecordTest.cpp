@@ -146,7 +146,7 @@ protected:
     void ExpectPartsDrawnWhereTheyAre(const std::vector<Drawn>& drawn) const {
         for (const Model& m : models)
             for (eng::MeshRenderer* p : m.parts) {
-                if (!p->isActiveAndEnabled()) continue;
+                if (!p->isActiveAndEnabled() || !p->sharedMaterial()) continue;
                 int found = 0;
                 for (const Drawn& d : drawn)
                     found += Near(d.instance.model, p->transform()->localToWorldMatrix());
@@ -224,13 +224,14 @@ TEST_F(RenderModelRecordTest, RecordsDrawWhatThePartsDrawForEveryKindOfModel) {
     struct Change {
         const char* what;
         std::function<void()> make;
-        size_t groups;  // record ranges after it
+        size_t groups;  // record ranges after it (0: not counted)
     };
     const Change changes[] = {
         {"the paint washed off", [&] { painted.parts[1]->SetPropertyBlock(nullptr); }, 3},
         {"the shared material's colour", [&] { material->SetColor(eng::Color::Blue()); }, 3},
         {"a part's material swapped", [&] { models[0].parts[4]->SetSharedMaterial(eyes); }, 4},
         {"a part switched off", [&] { models[1].parts[2]->SetEnabled(false); }, 5},
+        {"the eyes' material destroyed", [&] { eng::Object::Destroy(eyes.get()); }, 0},
     };
     for (const Change& c : changes) {
         SCOPED_TRACE(c.what);
@@ -241,7 +242,9 @@ TEST_F(RenderModelRecordTest, RecordsDrawWhatThePartsDrawForEveryKindOfModel) {
         for (const eng::DrawBatch& b : rs->lastFrame().batches)
             if (b.kind == eng::DrawKind::Model && std::find(groups.begin(), groups.end(), b.firstInstance) == groups.end())
                 groups.push_back(b.firstInstance);
-        EXPECT_EQ(groups.size(), c.groups);
+        if (c.groups > 0) {
+            EXPECT_EQ(groups.size(), c.groups);
+        }
         const std::vector<Drawn> changed = DrawnInstances();
         ExpectPartsDrawnWhereTheyAre(changed);
         rs->SetModelRecords(false);
