@@ -39,12 +39,12 @@ bool ModelDraw::operator==(const ModelDraw& other) const {
     return true;
 }
 
-std::shared_ptr<const ModelDraw> ModelDraw::Intern(ModelDraw draw) {
+std::shared_ptr<const ModelDraw> ModelDraw::Intern(const ModelDraw& draw) {
     auto& known = Known();
     std::erase_if(known, [](const std::weak_ptr<const ModelDraw>& w) { return w.expired(); });
     for (const std::weak_ptr<const ModelDraw>& w : known)
         if (std::shared_ptr<const ModelDraw> found = w.lock(); found && *found == draw) return found;
-    auto made = std::make_shared<ModelDraw>(std::move(draw));
+    auto made = std::make_shared<ModelDraw>(draw);
     made->MakeDraws();
     known.push_back(made);
     return made;

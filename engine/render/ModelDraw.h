@@ -51,8 +51,9 @@ public:
     bool operator==(const ModelDraw& other) const;
 
     // The interned value equal to `draw` (the same pointer for equal values while any holds it), with
-    // its draws made.
-    static std::shared_ptr<const ModelDraw> Intern(ModelDraw draw);
+    // its draws made. `draw` is copied only when no equal value is in use (a model that changes back to
+    // a look the crowd has allocates nothing).
+    static std::shared_ptr<const ModelDraw> Intern(const ModelDraw& draw);
 
     // The draws at full detail or with the coarse ranges.
     const std::vector<Draw>& draws(bool coarse) const { return m_Draws[coarse ? 1 : 0]; }

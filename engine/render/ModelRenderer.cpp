@@ -266,7 +266,11 @@ void ModelRenderer::CollectShared(RenderCollector& out, const Matrix4x4& root, c
 }
 
 void ModelRenderer::MakeDraw(RenderCollector& out) {
-    ModelDraw draw;
+    // Made in one value kept for every model renderer: its lists keep their room.
+    static ModelDraw draw;
+    draw.slots.clear();
+    draw.materials.clear();
+    draw.meshes.clear();
     for (size_t i = 0; i < m_Parts.size(); ++i) {
         if (!((m_ActiveParts >> i) & 1u)) continue;
         Part& p = m_Parts[i];
@@ -297,8 +301,10 @@ void ModelRenderer::MakeDraw(RenderCollector& out) {
             draw.meshes.push_back(p.filter->sharedMesh());
         }
     }
-    m_Draw = ModelDraw::Intern(std::move(draw));
+    m_Draw = ModelDraw::Intern(draw);
     m_DrawParts = m_ActiveParts;
+    draw.materials.clear();  // the value in use keeps its own
+    draw.meshes.clear();
 }
 
 }  // namespace eng
