@@ -45,8 +45,8 @@ std::shared_ptr<const ModelLayout> ModelLayout::Intern(ModelLayout layout) {
     return made;
 }
 
-const ModelLayout::Derived& ModelLayout::Derive(int index, const SharedPoseCache::Entry& entry,
-                                                const Pose* pose, uint64_t mask) const {
+const ModelLayout::Derived& ModelLayout::Make(int index, const SharedPoseCache::Entry& entry, const Pose* pose,
+                                              uint64_t mask) const {
     const size_t at = static_cast<size_t>(index);
     if (m_Derived.size() <= at) {
         m_Derived.resize(at + 1);

@@ -54,8 +54,12 @@ public:
     // The relative poses and the bounds of the parts in `mask` for a shared pose (entry `index` of the
     // animation module's cache, with its part poses as the parts hold them), worked out at the first
     // call of a frame.
-    const Derived& Derive(int index, const SharedPoseCache::Entry& entry, const Pose* pose,
-                          uint64_t mask) const;
+    const Derived& Derive(int index, const SharedPoseCache::Entry& entry, const Pose* pose, uint64_t mask) const {
+        const size_t at = static_cast<size_t>(index);
+        if (at < m_Derived.size() && m_Derived[at].serial == entry.serial && m_Derived[at].mask == mask)
+            return m_Derived[at];  // made earlier this frame (every model of the pose but the first)
+        return Make(index, entry, pose, mask);
+    }
     // The relative poses Derive last made for entry `index`, one per node.
     const Matrix4x4* relative(int index) const { return m_Relative.data() + static_cast<size_t>(index) * nodes.size(); }
     // Where the relative poses of entry `index` (as Derive made them) start in the frame's pose table:
@@ -63,6 +67,7 @@ public:
     uint32_t PoseInFrame(int index, FrameData& frame) const;
 
 private:
+    const Derived& Make(int index, const SharedPoseCache::Entry& entry, const Pose* pose, uint64_t mask) const;
     // Where an entry's relative poses went in the frame of that serial.
     struct Placed {
         uint64_t frame = 0;
