@@ -194,12 +194,14 @@ bool GlRenderDevice::Init(std::string& error) {
 
     glGenBuffers(1, &m_InstanceBuffer);
     glGenBuffers(1, &m_RecordBuffer);
-    glGenTextures(1, &m_PoseTexture);
-    glBindTexture(GL_TEXTURE_2D, m_PoseTexture);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glGenTextures(kPoseTextures, m_PoseTextures);
+    for (unsigned t : m_PoseTextures) {
+        glBindTexture(GL_TEXTURE_2D, t);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    }
     GLint maxSize = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
     m_MaxPoseRows = maxSize;
@@ -251,7 +253,7 @@ GlRenderDevice::~GlRenderDevice() {
     if (m_White) glDeleteTextures(1, &m_White);
     if (m_InstanceBuffer) glDeleteBuffers(1, &m_InstanceBuffer);
     if (m_RecordBuffer) glDeleteBuffers(1, &m_RecordBuffer);
-    if (m_PoseTexture) glDeleteTextures(1, &m_PoseTexture);
+    if (m_PoseTextures[0]) glDeleteTextures(kPoseTextures, m_PoseTextures);
     if (m_DynamicVao) glDeleteVertexArrays(1, &m_DynamicVao);
     if (m_DynamicVbo) glDeleteBuffers(1, &m_DynamicVbo);
     if (m_DynamicIbo) glDeleteBuffers(1, &m_DynamicIbo);
@@ -493,14 +495,18 @@ void GlRenderDevice::UploadPoses(const FrameData& frame) {
         m_PoseOverflowTold = true;
         rows = m_MaxPoseRows;
     }
+    // The textures take turns, so that a frame never writes one that frames still being drawn read
+    // (the driver would wait for them).
+    const int at = m_PoseNext;
+    m_PoseNext = (m_PoseNext + 1) % kPoseTextures;
     glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, m_PoseTexture);
-    if (rows > m_PoseRows) {
-        int grown = m_PoseRows > 0 ? m_PoseRows : 4;
+    glBindTexture(GL_TEXTURE_2D, m_PoseTextures[at]);
+    if (rows > m_PoseRows[at]) {
+        int grown = m_PoseRows[at] > 0 ? m_PoseRows[at] : 4;
         while (grown < rows) grown *= 2;
         grown = std::min(grown, m_MaxPoseRows);
-        m_PoseRows = grown;
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, kPoseWidth, m_PoseRows, 0, GL_RGBA, GL_FLOAT, nullptr);
+        m_PoseRows[at] = grown;
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, kPoseWidth, grown, 0, GL_RGBA, GL_FLOAT, nullptr);
     }
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     const float* data = &frame.poses.front()[0][0];

@@ -75,8 +75,10 @@ private:
     std::unordered_map<int, GpuTexture> m_Textures;
     unsigned m_InstanceBuffer = 0;
     unsigned m_RecordBuffer = 0;
-    unsigned m_PoseTexture = 0;
-    int m_PoseRows = 0;     // rows the pose texture has room for
+    static constexpr int kPoseTextures = 3;
+    unsigned m_PoseTextures[kPoseTextures] = {};
+    int m_PoseRows[kPoseTextures] = {};  // rows each pose texture has room for
+    int m_PoseNext = 0;                  // the one the next frame writes
     int m_MaxPoseRows = 0;  // the most it can have
     bool m_PoseOverflowTold = false;
     bool* m_BoundRecords = nullptr;  // whether the bound mesh's vertex array reads records (null: not a mesh's)
