@@ -60,35 +60,38 @@ layout(location = 8) in vec4 iColor;
 layout(location = 9) in vec4 iST;
 layout(location = 10) in uint iPose;
 uniform mat4 uViewProj;
-// Model batches (uPartsPerRecord > 0): the instance attributes hold a model's record (its root matrix
-// and its pose), and instance i draws part i % uPartsPerRecord of it: the part's matrix relative to the
-// root comes from the pose texture, its colour and tiling from the arrays.
+#ifdef RECORDS
+// Model batches: the instance attributes hold a model's record (its root matrix and its pose), and
+// instance i draws part i % uPartsPerRecord of it: the part's matrix relative to the root comes from the
+// pose texture, its colour and tiling from the arrays.
 uniform int uPartsPerRecord;
 uniform int uPartNode[16];
 uniform vec4 uPartColor[16];
 uniform vec4 uPartST[16];
 uniform highp sampler2D uPoses;
+#endif
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
 void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+#ifdef RECORDS
+    int k = gl_InstanceID % uPartsPerRecord;
+    vec4 instColor = uPartColor[k];
+    vec4 instST = uPartST[k];
+    int node = uPartNode[k];
+    if (node >= 0) {
+        int texel = (int(iPose) + node) * 4;
+        ivec2 at = ivec2(texel % POSE_WIDTH, texel / POSE_WIDTH);
+        mat4 relative = mat4(texelFetch(uPoses, at, 0), texelFetch(uPoses, at + ivec2(1, 0), 0),
+                             texelFetch(uPoses, at + ivec2(2, 0), 0), texelFetch(uPoses, at + ivec2(3, 0), 0));
+        model = model * relative;
+    }
+#else
     vec4 instColor = iColor;
     vec4 instST = iST;
-    if (uPartsPerRecord > 0) {
-        int k = gl_InstanceID % uPartsPerRecord;
-        instColor = uPartColor[k];
-        instST = uPartST[k];
-        int node = uPartNode[k];
-        if (node >= 0) {
-            int texel = (int(iPose) + node) * 4;
-            ivec2 at = ivec2(texel % POSE_WIDTH, texel / POSE_WIDTH);
-            mat4 relative = mat4(texelFetch(uPoses, at, 0), texelFetch(uPoses, at + ivec2(1, 0), 0),
-                                 texelFetch(uPoses, at + ivec2(2, 0), 0), texelFetch(uPoses, at + ivec2(3, 0), 0));
-            model = model * relative;
-        }
-    }
+#endif
     vec4 world = model * vec4(aPosition, 1.0);
     vWorld = world.xyz;
 #ifdef LIT
@@ -189,7 +192,9 @@ bool GlRenderDevice::Init(std::string& error) {
     m_Description = std::string(reinterpret_cast<const char*>(version)) + " (" +
                     (renderer ? reinterpret_cast<const char*>(renderer) : "?") + ")";
     if (!BuildProgram(m_Lit, "#define LIT 1\n", error) || !BuildProgram(m_Unlit, "", error) ||
-        !BuildProgram(m_Text, "#define TEXT 1\n", error))
+        !BuildProgram(m_Text, "#define TEXT 1\n", error) ||
+        !BuildProgram(m_LitRecords, "#define LIT 1\n#define RECORDS 1\n", error) ||
+        !BuildProgram(m_UnlitRecords, "#define RECORDS 1\n", error))
         return false;
 
     glGenBuffers(1, &m_InstanceBuffer);
@@ -257,7 +262,7 @@ GlRenderDevice::~GlRenderDevice() {
     if (m_DynamicVao) glDeleteVertexArrays(1, &m_DynamicVao);
     if (m_DynamicVbo) glDeleteBuffers(1, &m_DynamicVbo);
     if (m_DynamicIbo) glDeleteBuffers(1, &m_DynamicIbo);
-    for (Program* p : {&m_Lit, &m_Unlit, &m_Text})
+    for (Program* p : {&m_Lit, &m_Unlit, &m_Text, &m_LitRecords, &m_UnlitRecords})
         if (p->id) glDeleteProgram(p->id);
 }
 
@@ -596,7 +601,7 @@ void GlRenderDevice::DrawView(const FrameData& frame, const ViewPass& view) {
     } else if (view.clear == CameraClearFlags::Depth) {
         glClear(GL_DEPTH_BUFFER_BIT);
     }
-    for (Program* p : {&m_Lit, &m_Unlit, &m_Text})
+    for (Program* p : {&m_Lit, &m_Unlit, &m_Text, &m_LitRecords, &m_UnlitRecords})
         SetProgramView(*p, frame, view);
     m_Current = nullptr;
     for (uint32_t i = 0; i < view.batchCount; ++i)
@@ -605,8 +610,10 @@ void GlRenderDevice::DrawView(const FrameData& frame, const ViewPass& view) {
 
 void GlRenderDevice::DrawBatch(const FrameData& frame, const ViewPass&, const eng::DrawBatch& b) {
     const Shader* shader = b.shader ? b.shader : &Shader::Default();
-    Program* prog = shader->program() == ShaderProgram::Lit    ? &m_Lit
-                    : shader->program() == ShaderProgram::Text ? &m_Text
+    const bool records = b.kind == DrawKind::Model;
+    Program* prog = shader->program() == ShaderProgram::Lit    ? (records ? &m_LitRecords : &m_Lit)
+                    : shader->program() == ShaderProgram::Text && !records ? &m_Text
+                    : records                                  ? &m_UnlitRecords
                                                                : &m_Unlit;
     if (prog != m_Current) {
         glUseProgram(prog->id);
@@ -656,10 +663,9 @@ void GlRenderDevice::DrawBatch(const FrameData& frame, const ViewPass&, const en
         glDisable(GL_POLYGON_OFFSET_FILL);
     }
     glBindTexture(GL_TEXTURE_2D, Prepare(b.texture));
-    const bool records = b.kind == DrawKind::Model;
     if (records && (b.partsPerRecord == 0 || b.partsPerRecord > kMaxParts)) return;
-    const int parts = records ? static_cast<int>(b.partsPerRecord) : 0;
-    if (prog->partsShown != parts) {
+    const int parts = static_cast<int>(b.partsPerRecord);
+    if (records && prog->partsShown != parts) {
         glUniform1i(prog->partsPerRecord, parts);
         prog->partsShown = parts;
     }

@@ -1,7 +1,8 @@
 #pragma once
 // eng::GlRenderDevice: draws frames with OpenGL ES 3.0 (through libepoxy) on the GL context that is
-// current when it is created. Three programs (lit, unlit, signed-distance text) serve every shader;
-// every mesh draw is instanced from one per-frame instance buffer, and dynamic geometry (particles,
+// current when it is created. Three programs (lit, unlit, signed-distance text) serve every shader,
+// and two more (lit, unlit) the Model batches, so that other draws never pay for posing parts; every
+// mesh draw is instanced from one per-frame instance buffer, and dynamic geometry (particles,
 // text, overlays) goes through one per-frame vertex buffer. Model batches are instanced from a
 // per-frame buffer of model records; the vertex shader puts each record's root matrix together with the
 // part's pose relative to the root, read with texelFetch from a float texture holding the frame's
@@ -70,6 +71,7 @@ private:
     void SetProgramView(Program& p, const FrameData& frame, const ViewPass& view);
 
     Program m_Lit, m_Unlit, m_Text;
+    Program m_LitRecords, m_UnlitRecords;  // the same for Model batches (parts posed from records)
     Program* m_Current = nullptr;
     std::unordered_map<int, GpuMesh> m_Meshes;
     std::unordered_map<int, GpuTexture> m_Textures;
