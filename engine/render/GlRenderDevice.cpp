@@ -10,6 +10,7 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstring>
 
@@ -26,7 +27,13 @@ enum Attr : GLuint {
     kModel0 = 4,  // 4 columns: 4..7
     kInstColor = 8,
     kInstST = 9,
+    kPose = 10,  // Model batches: the record's first relative matrix in the pose texture
 };
+
+// The pose texture: RGBA32F texels, four per matrix (its columns), rows of kPoseWidth texels (a whole
+// number of matrices, so that a matrix never spans two rows).
+constexpr int kPoseWidth = 1024;
+constexpr int kPoseMatricesPerRow = kPoseWidth / 4;
 
 struct MeshVertex {
     float position[3];
@@ -37,6 +44,8 @@ struct MeshVertex {
 static_assert(sizeof(MeshVertex) == 36);
 static_assert(sizeof(DynamicVertex) == 24);
 static_assert(sizeof(InstanceData) == 96);
+static_assert(sizeof(ModelRecord) == 80);
+static_assert(sizeof(Matrix4x4) == 64);
 
 const char* kVertexShader = R"(
 layout(location = 0) in vec3 aPosition;
@@ -49,13 +58,40 @@ layout(location = 6) in vec4 iModel2;
 layout(location = 7) in vec4 iModel3;
 layout(location = 8) in vec4 iColor;
 layout(location = 9) in vec4 iST;
+layout(location = 10) in uint iPose;
 uniform mat4 uViewProj;
+#ifdef RECORDS
+// Model batches: the instance attributes hold a model's record (its root matrix and its pose), and
+// instance i draws part i % uPartsPerRecord of it: the part's matrix relative to the root comes from the
+// pose texture, its colour and tiling from the arrays.
+uniform int uPartsPerRecord;
+uniform int uPartNode[16];
+uniform vec4 uPartColor[16];
+uniform vec4 uPartST[16];
+uniform highp sampler2D uPoses;
+#endif
 out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
 void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+#ifdef RECORDS
+    int k = gl_InstanceID % uPartsPerRecord;
+    vec4 instColor = uPartColor[k];
+    vec4 instST = uPartST[k];
+    int node = uPartNode[k];
+    if (node >= 0) {
+        int texel = (int(iPose) + node) * 4;
+        ivec2 at = ivec2(texel % POSE_WIDTH, texel / POSE_WIDTH);
+        mat4 relative = mat4(texelFetch(uPoses, at, 0), texelFetch(uPoses, at + ivec2(1, 0), 0),
+                             texelFetch(uPoses, at + ivec2(2, 0), 0), texelFetch(uPoses, at + ivec2(3, 0), 0));
+        model = model * relative;
+    }
+#else
+    vec4 instColor = iColor;
+    vec4 instST = iST;
+#endif
     vec4 world = model * vec4(aPosition, 1.0);
     vWorld = world.xyz;
 #ifdef LIT
@@ -63,8 +99,8 @@ void main() {
 #else
     vNormal = aNormal;
 #endif
-    vUv = aUv * iST.xy + iST.zw;
-    vColor = iColor * aColor;
+    vUv = aUv * instST.xy + instST.zw;
+    vColor = instColor * aColor;
     gl_Position = uViewProj * world;
 }
 )";
@@ -156,10 +192,24 @@ bool GlRenderDevice::Init(std::string& error) {
     m_Description = std::string(reinterpret_cast<const char*>(version)) + " (" +
                     (renderer ? reinterpret_cast<const char*>(renderer) : "?") + ")";
     if (!BuildProgram(m_Lit, "#define LIT 1\n", error) || !BuildProgram(m_Unlit, "", error) ||
-        !BuildProgram(m_Text, "#define TEXT 1\n", error))
+        !BuildProgram(m_Text, "#define TEXT 1\n", error) ||
+        !BuildProgram(m_LitRecords, "#define LIT 1\n#define RECORDS 1\n", error) ||
+        !BuildProgram(m_UnlitRecords, "#define RECORDS 1\n", error))
         return false;
 
     glGenBuffers(1, &m_InstanceBuffer);
+    glGenBuffers(1, &m_RecordBuffer);
+    glGenTextures(kPoseTextures, m_PoseTextures);
+    for (unsigned t : m_PoseTextures) {
+        glBindTexture(GL_TEXTURE_2D, t);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    }
+    GLint maxSize = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+    m_MaxPoseRows = maxSize;
     glGenVertexArrays(1, &m_DynamicVao);
     glGenBuffers(1, &m_DynamicVbo);
     glGenBuffers(1, &m_DynamicIbo);
@@ -207,15 +257,17 @@ GlRenderDevice::~GlRenderDevice() {
         glDeleteTextures(1, &t.id);
     if (m_White) glDeleteTextures(1, &m_White);
     if (m_InstanceBuffer) glDeleteBuffers(1, &m_InstanceBuffer);
+    if (m_RecordBuffer) glDeleteBuffers(1, &m_RecordBuffer);
+    if (m_PoseTextures[0]) glDeleteTextures(kPoseTextures, m_PoseTextures);
     if (m_DynamicVao) glDeleteVertexArrays(1, &m_DynamicVao);
     if (m_DynamicVbo) glDeleteBuffers(1, &m_DynamicVbo);
     if (m_DynamicIbo) glDeleteBuffers(1, &m_DynamicIbo);
-    for (Program* p : {&m_Lit, &m_Unlit, &m_Text})
+    for (Program* p : {&m_Lit, &m_Unlit, &m_Text, &m_LitRecords, &m_UnlitRecords})
         if (p->id) glDeleteProgram(p->id);
 }
 
 bool GlRenderDevice::BuildProgram(Program& p, const char* defines, std::string& error) {
-    std::string head = std::string("#version 300 es\n") + defines;
+    std::string head = std::string("#version 300 es\n#define POSE_WIDTH ") + std::to_string(kPoseWidth) + "\n" + defines;
     GLuint vs = Compile(GL_VERTEX_SHADER, head + kVertexShader, error);
     if (!vs) return false;
     GLuint fs = Compile(GL_FRAGMENT_SHADER, head + kFragmentShader, error);
@@ -250,8 +302,14 @@ bool GlRenderDevice::BuildProgram(Program& p, const char* defines, std::string& 
     p.outlineWidth = glGetUniformLocation(p.id, "uOutlineWidth");
     p.dilate = glGetUniformLocation(p.id, "uDilate");
     p.softness = glGetUniformLocation(p.id, "uSoftness");
+    p.partsPerRecord = glGetUniformLocation(p.id, "uPartsPerRecord");
+    p.partNode = glGetUniformLocation(p.id, "uPartNode");
+    p.partColor = glGetUniformLocation(p.id, "uPartColor");
+    p.partST = glGetUniformLocation(p.id, "uPartST");
+    p.poses = glGetUniformLocation(p.id, "uPoses");
     glUseProgram(p.id);
     glUniform1i(p.mainTex, 0);
+    glUniform1i(p.poses, 1);
     return true;
 }
 
@@ -390,6 +448,7 @@ void GlRenderDevice::ReleaseMesh(int instanceId) {
         glBindVertexArray(0);
         m_BoundVao = 0;
     }
+    if (m_BoundRecords == &it->second.records) m_BoundRecords = nullptr;
     glDeleteVertexArrays(1, &it->second.vao);
     glDeleteBuffers(1, &it->second.vbo);
     glDeleteBuffers(1, &it->second.ibo);
@@ -406,6 +465,14 @@ void GlRenderDevice::ReleaseTexture(int instanceId) {
 void GlRenderDevice::BindInstances(uint32_t firstInstance) {
     glBindBuffer(GL_ARRAY_BUFFER, m_InstanceBuffer);
     size_t base = static_cast<size_t>(firstInstance) * sizeof(InstanceData);
+    if (m_BoundRecords && *m_BoundRecords) {  // this vertex array last drew model records
+        *m_BoundRecords = false;
+        for (GLuint a = kModel0; a <= kInstST; ++a) {
+            glEnableVertexAttribArray(a);
+            glVertexAttribDivisor(a, 1);
+        }
+        glDisableVertexAttribArray(kPose);
+    }
     for (GLuint c = 0; c < 4; ++c)
         glVertexAttribPointer(
             kModel0 + c, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
@@ -414,6 +481,59 @@ void GlRenderDevice::BindInstances(uint32_t firstInstance) {
                           reinterpret_cast<void*>(base + offsetof(InstanceData, color)));
     glVertexAttribPointer(kInstST, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
                           reinterpret_cast<void*>(base + offsetof(InstanceData, st)));
+}
+
+void GlRenderDevice::BindRecords(uint32_t firstRecord, uint32_t partsPerRecord) {
+    glBindBuffer(GL_ARRAY_BUFFER, m_RecordBuffer);
+    const size_t base = static_cast<size_t>(firstRecord) * sizeof(ModelRecord);
+    const GLuint divisor = partsPerRecord;
+    for (GLuint c = 0; c < 4; ++c) {
+        glVertexAttribPointer(kModel0 + c, 4, GL_FLOAT, GL_FALSE, sizeof(ModelRecord),
+                              reinterpret_cast<void*>(base + offsetof(ModelRecord, root) + c * sizeof(Vector4)));
+        glVertexAttribDivisor(kModel0 + c, divisor);
+    }
+    glVertexAttribIPointer(kPose, 1, GL_UNSIGNED_INT, sizeof(ModelRecord),
+                           reinterpret_cast<void*>(base + offsetof(ModelRecord, pose)));
+    glVertexAttribDivisor(kPose, divisor);
+    glEnableVertexAttribArray(kPose);
+    // Colour and tiling come from the part arrays: the instance buffer is not read.
+    glDisableVertexAttribArray(kInstColor);
+    glDisableVertexAttribArray(kInstST);
+    if (m_BoundRecords) *m_BoundRecords = true;
+}
+
+void GlRenderDevice::UploadPoses(const FrameData& frame) {
+    const size_t matrices = frame.poses.size();
+    if (matrices == 0) return;
+    int rows = static_cast<int>((matrices + kPoseMatricesPerRow - 1) / kPoseMatricesPerRow);
+    if (rows > m_MaxPoseRows) {
+        if (!m_PoseOverflowTold) Log::Warning("Renderer: {} shared pose matrices do not fit the pose texture", matrices);
+        m_PoseOverflowTold = true;
+        rows = m_MaxPoseRows;
+    }
+    // The textures take turns, so that a frame never writes one that frames still being drawn read
+    // (the driver would wait for them).
+    const int at = m_PoseNext;
+    m_PoseNext = (m_PoseNext + 1) % kPoseTextures;
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, m_PoseTextures[at]);
+    if (rows > m_PoseRows[at]) {
+        int grown = m_PoseRows[at] > 0 ? m_PoseRows[at] : 4;
+        while (grown < rows) grown *= 2;
+        grown = std::min(grown, m_MaxPoseRows);
+        m_PoseRows[at] = grown;
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, kPoseWidth, grown, 0, GL_RGBA, GL_FLOAT, nullptr);
+    }
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    const float* data = &frame.poses.front()[0][0];
+    const int fullRows = std::min(rows, static_cast<int>(matrices / kPoseMatricesPerRow));
+    if (fullRows > 0)
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kPoseWidth, fullRows, GL_RGBA, GL_FLOAT, data);
+    const size_t rest = matrices - static_cast<size_t>(fullRows) * kPoseMatricesPerRow;
+    if (rest > 0 && fullRows < rows)
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, fullRows, static_cast<GLsizei>(rest * 4), 1, GL_RGBA, GL_FLOAT,
+                        data + static_cast<size_t>(fullRows) * kPoseMatricesPerRow * 16);
+    glActiveTexture(GL_TEXTURE0);
 }
 
 void GlRenderDevice::SetProgramView(Program& p, const FrameData& frame, const ViewPass& view) {
@@ -448,6 +568,12 @@ void GlRenderDevice::Submit(const FrameData& frame) {
     glBindBuffer(GL_ARRAY_BUFFER, m_InstanceBuffer);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(frame.instances.size() * sizeof(InstanceData)),
                  frame.instances.empty() ? nullptr : frame.instances.data(), GL_STREAM_DRAW);
+    if (!frame.records.empty()) {
+        glBindBuffer(GL_ARRAY_BUFFER, m_RecordBuffer);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(frame.records.size() * sizeof(ModelRecord)),
+                     frame.records.data(), GL_STREAM_DRAW);
+        UploadPoses(frame);
+    }
     if (!frame.vertices.empty()) {
         glBindVertexArray(m_DynamicVao);
         m_BoundVao = m_DynamicVao;
@@ -486,7 +612,7 @@ void GlRenderDevice::DrawView(const FrameData& frame, const ViewPass& view) {
     } else if (view.clear == CameraClearFlags::Depth) {
         glClear(GL_DEPTH_BUFFER_BIT);
     }
-    for (Program* p : {&m_Lit, &m_Unlit, &m_Text})
+    for (Program* p : {&m_Lit, &m_Unlit, &m_Text, &m_LitRecords, &m_UnlitRecords})
         SetProgramView(*p, frame, view);
     m_Current = nullptr;
     for (uint32_t i = 0; i < view.batchCount; ++i)
@@ -495,8 +621,10 @@ void GlRenderDevice::DrawView(const FrameData& frame, const ViewPass& view) {
 
 void GlRenderDevice::DrawBatch(const FrameData& frame, const ViewPass&, const eng::DrawBatch& b) {
     const Shader* shader = b.shader ? b.shader : &Shader::Default();
-    Program* prog = shader->program() == ShaderProgram::Lit    ? &m_Lit
-                    : shader->program() == ShaderProgram::Text ? &m_Text
+    const bool records = b.kind == DrawKind::Model;
+    Program* prog = shader->program() == ShaderProgram::Lit    ? (records ? &m_LitRecords : &m_Lit)
+                    : shader->program() == ShaderProgram::Text && !records ? &m_Text
+                    : records                                  ? &m_UnlitRecords
                                                                : &m_Unlit;
     if (prog != m_Current) {
         glUseProgram(prog->id);
@@ -546,8 +674,15 @@ void GlRenderDevice::DrawBatch(const FrameData& frame, const ViewPass&, const en
         glDisable(GL_POLYGON_OFFSET_FILL);
     }
     glBindTexture(GL_TEXTURE_2D, Prepare(b.texture));
+    if (records && (b.partsPerRecord == 0 || b.partsPerRecord > kMaxParts)) return;
+    const int parts = static_cast<int>(b.partsPerRecord);
+    if (records && prog->partsShown != parts) {
+        glUniform1i(prog->partsPerRecord, parts);
+        prog->partsShown = parts;
+    }
 
     if (b.kind == DrawKind::Dynamic) {
+        m_BoundRecords = nullptr;
         if (m_BoundVao != m_DynamicVao) {
             glBindVertexArray(m_DynamicVao);
             m_BoundVao = m_DynamicVao;
@@ -564,11 +699,26 @@ void GlRenderDevice::DrawBatch(const FrameData& frame, const ViewPass&, const en
         glBindVertexArray(g->vao);
         m_BoundVao = g->vao;
     }
-    BindInstances(b.firstInstance);
+    m_BoundRecords = &g->records;
+    if (records) {
+        GLint nodes[kMaxParts];
+        Vector4 colors[kMaxParts], st[kMaxParts];
+        for (int i = 0; i < parts; ++i) {
+            const ModelPart& p = frame.parts[b.firstPart + static_cast<uint32_t>(i)];
+            nodes[i] = p.node;
+            colors[i] = p.color;
+            st[i] = p.st;
+        }
+        glUniform1iv(prog->partNode, parts, nodes);
+        glUniform4fv(prog->partColor, parts, &colors[0][0]);
+        glUniform4fv(prog->partST, parts, &st[0][0]);
+        BindRecords(b.firstInstance, b.partsPerRecord);
+    } else {
+        BindInstances(b.firstInstance);
+    }
     glDrawElementsInstanced(GL_TRIANGLES, static_cast<GLsizei>(b.indexCount), GL_UNSIGNED_INT,
                             reinterpret_cast<void*>(static_cast<size_t>(b.indexStart) * sizeof(uint32_t)),
                             static_cast<GLsizei>(b.instanceCount));
-    (void)frame;
 }
 
 bool GlRenderDevice::ReadPixels(int x, int y, int width, int height, std::vector<uint8_t>& rgba) {

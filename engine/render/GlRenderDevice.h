@@ -1,8 +1,12 @@
 #pragma once
 // eng::GlRenderDevice: draws frames with OpenGL ES 3.0 (through libepoxy) on the GL context that is
-// current when it is created. Three programs (lit, unlit, signed-distance text) serve every shader;
-// every mesh draw is instanced from one per-frame instance buffer, and dynamic geometry (particles,
-// text, overlays) goes through one per-frame vertex buffer.
+// current when it is created. Three programs (lit, unlit, signed-distance text) serve every shader,
+// and two more (lit, unlit) the Model batches, so that other draws never pay for posing parts; every
+// mesh draw is instanced from one per-frame instance buffer, and dynamic geometry (particles,
+// text, overlays) goes through one per-frame vertex buffer. Model batches are instanced from a
+// per-frame buffer of model records; the vertex shader puts each record's root matrix together with the
+// part's pose relative to the root, read with texelFetch from a float texture holding the frame's
+// shared poses (uploaded once per frame).
 #include "engine/render/RenderDevice.h"
 
 #include <cstdint>
@@ -38,10 +42,15 @@ private:
         int viewProj = -1, cameraPos = -1, lightDir = -1, lightColor = -1, skyColor = -1, groundColor = -1;
         int fogColor = -1, fogRange = -1, mainTex = -1, useVertexColor = -1;
         int outlineColor = -1, outlineWidth = -1, dilate = -1, softness = -1;
+        int partsPerRecord = -1, partNode = -1, partColor = -1, partST = -1, poses = -1;
+        int partsShown = 0;  // the value uPartsPerRecord holds
     };
+    // The most parts a Model batch draws per record (the shader's arrays).
+    static constexpr uint32_t kMaxParts = 16;
     struct GpuMesh {
         unsigned vao = 0, vbo = 0, ibo = 0;
         uint64_t version = 0;
+        bool records = false;  // its instance attributes were last pointed at model records
     };
     struct GpuTexture {
         unsigned id = 0;
@@ -53,15 +62,28 @@ private:
     GpuMesh* Prepare(const Mesh& mesh);
     unsigned Prepare(const Texture* texture);
     void BindInstances(uint32_t firstInstance);
+    // Points the instance attributes of the bound vertex array at model records.
+    void BindRecords(uint32_t firstRecord, uint32_t partsPerRecord);
+    // Copies the frame's shared poses into the pose texture.
+    void UploadPoses(const FrameData& frame);
     void DrawView(const FrameData& frame, const ViewPass& view);
     void DrawBatch(const FrameData& frame, const ViewPass& view, const eng::DrawBatch& b);
     void SetProgramView(Program& p, const FrameData& frame, const ViewPass& view);
 
     Program m_Lit, m_Unlit, m_Text;
+    Program m_LitRecords, m_UnlitRecords;  // the same for Model batches (parts posed from records)
     Program* m_Current = nullptr;
     std::unordered_map<int, GpuMesh> m_Meshes;
     std::unordered_map<int, GpuTexture> m_Textures;
     unsigned m_InstanceBuffer = 0;
+    unsigned m_RecordBuffer = 0;
+    static constexpr int kPoseTextures = 3;
+    unsigned m_PoseTextures[kPoseTextures] = {};
+    int m_PoseRows[kPoseTextures] = {};  // rows each pose texture has room for
+    int m_PoseNext = 0;                  // the one the next frame writes
+    int m_MaxPoseRows = 0;  // the most it can have
+    bool m_PoseOverflowTold = false;
+    bool* m_BoundRecords = nullptr;  // whether the bound mesh's vertex array reads records (null: not a mesh's)
     unsigned m_DynamicVao = 0, m_DynamicVbo = 0, m_DynamicIbo = 0;
     unsigned m_White = 0;
     unsigned m_BoundVao = 0;

@@ -46,4 +46,40 @@ void MeshRenderer::CollectAt(RenderCollector& out, const Matrix4x4& model, Insta
     }
 }
 
+size_t MeshRenderer::ResolveSources(const RenderCollector& out, InstanceSource* sources) {
+    const size_t slots = materialSlotCount();
+    MeshFilter* f = Filter();
+    const Mesh* mesh = f ? f->sharedMesh().get() : nullptr;
+    for (size_t i = 0; i < slots && i < kSources; ++i) {
+        InstanceSource& src = sources[i];
+        const Material* mat = MaterialAt(i);
+        if (!mat || !mesh || mesh->indices.empty()) {
+            src.valid = false;
+            src.material = nullptr;
+            src.mesh = mesh;
+            continue;
+        }
+        const int sub = std::min(static_cast<int>(i), mesh->subMeshCount() - 1);
+        out.Resolve(*mesh, sub, *mat, EffectiveBlock(static_cast<int>(i)), sortingOrder(), src);
+    }
+    return slots;
+}
+
+bool MeshRenderer::SourcesHold(const InstanceSource* sources, size_t slots) {
+    if (materialSlotCount() != slots) return false;
+    MeshFilter* f = Filter();
+    const Mesh* mesh = f ? f->sharedMesh().get() : nullptr;
+    for (size_t i = 0; i < slots && i < kSources; ++i) {  // slots past the sources resolve at every draw
+        const InstanceSource& src = sources[i];
+        const Material* mat = MaterialAt(i);
+        if (!mat || !mesh || mesh->indices.empty()) {
+            if (src.valid || src.material || src.mesh != mesh) return false;
+            continue;
+        }
+        const int sub = std::min(static_cast<int>(i), mesh->subMeshCount() - 1);
+        if (!RenderCollector::SourceHolds(src, *mesh, sub, *mat, EffectiveBlock(static_cast<int>(i)))) return false;
+    }
+    return true;
+}
+
 }  // namespace eng

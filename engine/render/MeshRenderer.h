@@ -20,6 +20,12 @@ class MeshRenderer : public Renderer {
     // draws go to the collector's instance lists, the sources keeping what each slot resolved to.
     static constexpr size_t kSources = 4;
     void CollectAt(RenderCollector& out, const Matrix4x4& model, InstanceSource* sources = nullptr);
+    // Brings `sources` (kSources of them) up to date with what the material slots resolve to without
+    // drawing (an empty slot leaves its source invalid); returns the number of slots.
+    size_t ResolveSources(const RenderCollector& out, InstanceSource* sources);
+    // Whether `sources`, resolved for `slots` slots, still hold what the slots resolve to (the first
+    // kSources of them).
+    bool SourcesHold(const InstanceSource* sources, size_t slots);
 
 protected:
     void Collect(RenderCollector& out) override;

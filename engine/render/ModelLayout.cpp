@@ -40,12 +40,13 @@ std::shared_ptr<const ModelLayout> ModelLayout::Intern(ModelLayout layout) {
     // Room for the shared poses of a busy frame, so that frames do not grow the tables.
     made->m_Derived.reserve(kReservedPoses);
     made->m_Relative.reserve(kReservedPoses * made->nodes.size());
+    made->m_Placed.reserve(kReservedPoses);
     known.push_back(made);
     return made;
 }
 
-const ModelLayout::Derived& ModelLayout::Derive(int index, const SharedPoseCache::Entry& entry,
-                                                const Pose* pose, uint64_t mask) const {
+const ModelLayout::Derived& ModelLayout::Make(int index, const SharedPoseCache::Entry& entry, const Pose* pose,
+                                              uint64_t mask) const {
     const size_t at = static_cast<size_t>(index);
     if (m_Derived.size() <= at) {
         m_Derived.resize(at + 1);
@@ -81,6 +82,19 @@ const ModelLayout::Derived& ModelLayout::Derive(int index, const SharedPoseCache
         d.mask = mask;
     }
     return d;
+}
+
+uint32_t ModelLayout::PoseInFrame(int index, FrameData& frame) const {
+    const size_t at = static_cast<size_t>(index);
+    if (m_Placed.size() <= at) m_Placed.resize(at + 1);
+    Placed& p = m_Placed[at];
+    if (p.frame != frame.serial) {
+        p.frame = frame.serial;
+        p.first = static_cast<uint32_t>(frame.poses.size());
+        const Matrix4x4* relative = this->relative(index);
+        frame.poses.insert(frame.poses.end(), relative, relative + nodes.size());
+    }
+    return p.first;
 }
 
 }  // namespace eng

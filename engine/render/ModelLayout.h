@@ -54,14 +54,28 @@ public:
     // The relative poses and the bounds of the parts in `mask` for a shared pose (entry `index` of the
     // animation module's cache, with its part poses as the parts hold them), worked out at the first
     // call of a frame.
-    const Derived& Derive(int index, const SharedPoseCache::Entry& entry, const Pose* pose,
-                          uint64_t mask) const;
+    const Derived& Derive(int index, const SharedPoseCache::Entry& entry, const Pose* pose, uint64_t mask) const {
+        const size_t at = static_cast<size_t>(index);
+        if (at < m_Derived.size() && m_Derived[at].serial == entry.serial && m_Derived[at].mask == mask)
+            return m_Derived[at];  // made earlier this frame (every model of the pose but the first)
+        return Make(index, entry, pose, mask);
+    }
     // The relative poses Derive last made for entry `index`, one per node.
     const Matrix4x4* relative(int index) const { return m_Relative.data() + static_cast<size_t>(index) * nodes.size(); }
+    // Where the relative poses of entry `index` (as Derive made them) start in the frame's pose table:
+    // copied in at the first call for the frame, the same place for every later one.
+    uint32_t PoseInFrame(int index, FrameData& frame) const;
 
 private:
+    const Derived& Make(int index, const SharedPoseCache::Entry& entry, const Pose* pose, uint64_t mask) const;
+    // Where an entry's relative poses went in the frame of that serial.
+    struct Placed {
+        uint64_t frame = 0;
+        uint32_t first = 0;
+    };
     mutable std::vector<Derived> m_Derived;     // by entry index of the pose cache
     mutable std::vector<Matrix4x4> m_Relative;  // nodes.size() per entry index
+    mutable std::vector<Placed> m_Placed;       // by entry index
 };
 
 }  // namespace eng

@@ -5,7 +5,9 @@
 #include "engine/render/BlobShadow.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshFilter.h"
+#include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/PropertySheet.h"
 #include "engine/render/RenderCollector.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/serialize/Reflect.h"
@@ -200,19 +202,23 @@ void ModelRenderer::Collect(RenderCollector& out) {
     const Matrix4x4& root = transform()->localToWorldMatrix();
     const int64_t frame = m_VisibleFrame;
     const Matrix4x4* shared = m_SharedIndex >= 0 ? m_Layout->relative(m_SharedIndex) : nullptr;
-    for (size_t i = 0; i < m_Parts.size(); ++i) {
-        Part& p = m_Parts[i];
-        MeshRenderer* r = p.renderer.get();
-        // A shared pose was checked this frame, switched-on parts included.
-        if (shared ? !((m_ActiveParts >> i) & 1u) : (!r || !r->isActiveAndEnabled())) continue;
-        r->m_VisibleFrame = frame;
-        if (p.node < 0) {
-            r->CollectAt(out, root, p.sources);
-            continue;
+    if (shared && out.takesModels()) {
+        CollectShared(out, root, shared);
+    } else {
+        for (size_t i = 0; i < m_Parts.size(); ++i) {
+            Part& p = m_Parts[i];
+            MeshRenderer* r = p.renderer.get();
+            // A shared pose was checked this frame, switched-on parts included.
+            if (shared ? !((m_ActiveParts >> i) & 1u) : (!r || !r->isActiveAndEnabled())) continue;
+            r->m_VisibleFrame = frame;
+            if (p.node < 0) {
+                r->CollectAt(out, root, p.sources);
+                continue;
+            }
+            const Matrix4x4& relative =
+                shared ? shared[p.node] : m_Nodes[static_cast<size_t>(p.node)].relative;
+            r->CollectAt(out, root * relative, p.sources);
         }
-        const Matrix4x4& relative =
-            shared ? shared[p.node] : m_Nodes[static_cast<size_t>(p.node)].relative;
-        r->CollectAt(out, root * relative, p.sources);
     }
     for (Ref<Renderer>& s : m_Shadows) {
         Renderer* r = s.get();
@@ -220,6 +226,87 @@ void ModelRenderer::Collect(RenderCollector& out) {
         r->m_VisibleFrame = frame;
         r->Collect(out);
     }
+}
+
+bool ModelRenderer::PartHolds(const Part& p) const {
+    MeshRenderer& r = *p.renderer;
+    if (p.loose) return r.SourcesHold(p.sources, p.slots);
+    // The materials and meshes themselves are looked at once per frame for every model sharing the
+    // draw (ModelDraw::Current); here only what the part's own slots hold.
+    // Read from the renderer's fields (MaterialAt and EffectiveBlock without the calls: this runs for
+    // every part of the crowd).
+    if (r.m_Materials.size() != p.slots) return false;
+    const bool blocks = r.m_HasBlock || !r.m_SlotBlocks.empty();
+    for (size_t s = 0; s < p.slots; ++s) {
+        const InstanceSource& src = p.sources[s];
+        const Material* m = r.m_Materials[s].get();
+        if (m && m->IsDestroyRequested()) m = nullptr;  // a destroyed material leaves its slot empty
+        if (m != src.material) return false;
+        const PropertySheet* block = blocks ? r.EffectiveBlock(static_cast<int>(s)) : nullptr;
+        if (block != src.block || (block && block->version() != src.blockVersion)) return false;
+    }
+    return true;
+}
+
+void ModelRenderer::CollectShared(RenderCollector& out, const Matrix4x4& root, const Matrix4x4* shared) {
+    const int64_t frame = m_VisibleFrame;
+    bool current = m_Draw && m_DrawParts == m_ActiveParts && m_Draw->Current(out.frame().serial);
+    for (size_t i = 0; current && i < m_Parts.size(); ++i)
+        if ((m_ActiveParts >> i) & 1u) current = PartHolds(m_Parts[i]);
+    if (!current) MakeDraw(out);
+    if (!m_Draw->slots.empty())
+        out.AddModel(*m_Draw, root, m_Layout->PoseInFrame(m_SharedIndex, out.frame()), sortingOrder(), m_Group);
+    for (size_t i = 0; i < m_Parts.size(); ++i) {
+        if (!((m_ActiveParts >> i) & 1u)) continue;
+        Part& p = m_Parts[i];
+        MeshRenderer* r = p.renderer.get();
+        r->m_VisibleFrame = frame;
+        if (p.loose) r->CollectAt(out, p.node < 0 ? root : root * shared[p.node], p.sources);
+    }
+}
+
+void ModelRenderer::MakeDraw(RenderCollector& out) {
+    // Made in one value kept for every model renderer: its lists keep their room.
+    static ModelDraw draw;
+    draw.slots.clear();
+    draw.materials.clear();
+    draw.meshes.clear();
+    for (size_t i = 0; i < m_Parts.size(); ++i) {
+        if (!((m_ActiveParts >> i) & 1u)) continue;
+        Part& p = m_Parts[i];
+        MeshRenderer& r = *p.renderer;
+        p.slots = r.ResolveSources(out, p.sources);
+        // A part with a slot drawn blended, not instanced or not at all (or more slots than sources)
+        // is drawn one by one, and checked in full every frame.
+        p.loose = p.slots > MeshRenderer::kSources;
+        for (size_t s = 0; s < p.slots && !p.loose; ++s)
+            p.loose = r.MaterialAt(s) && (!p.sources[s].valid || !RenderCollector::Gathered(p.sources[s].item));
+        if (p.loose) continue;
+        for (size_t s = 0; s < p.slots; ++s) {
+            const InstanceSource& src = p.sources[s];
+            if (!src.valid) continue;  // an empty slot
+            ModelDraw::Slot& slot = draw.slots.emplace_back();
+            slot.node = p.node;
+            slot.item = src.item;
+            slot.item.indexStart = src.fullStart;  // the item keeps the range it was last drawn with
+            slot.item.indexCount = src.fullCount;
+            slot.item.instance.model = Matrix4x4(1.0f);
+            slot.hasCoarse = src.hasCoarse;
+            slot.coarseStart = src.coarseStart;
+            slot.coarseCount = src.coarseCount;
+            slot.coarsestStart = src.coarsestStart;
+            slot.coarsestCount = src.coarsestCount;
+            slot.materialVersion = src.materialVersion;
+            slot.meshVersion = src.meshVersion;
+            slot.subMesh = src.subMesh;
+            draw.materials.push_back(r.sharedMaterials()[s]);
+            draw.meshes.push_back(p.filter->sharedMesh());
+        }
+    }
+    m_Draw = ModelDraw::Intern(draw);
+    m_DrawParts = m_ActiveParts;
+    draw.materials.clear();  // the value in use keeps its own
+    draw.meshes.clear();
 }
 
 }  // namespace eng

@@ -16,8 +16,13 @@
 // When the model's animator (on the same object) shows a pose shared with other animators and every
 // transform between the root and the parts holds exactly the pose that layout expects, the relative
 // poses and the box are taken from the shared ModelLayout, worked out once per shared pose for the
-// whole crowd; otherwise the renderer poses its own parts as above.
+// whole crowd; otherwise the renderer poses its own parts as above. With a shared pose, and a collector
+// that takes model records, the opaque parts are not written one by one at all: the model hands in one
+// record (its root matrix and its pose's place in the frame's pose table) to the group of the models
+// whose parts resolve alike (ModelDraw), and the device puts root and relative pose together; blended
+// parts are still drawn one by one.
 #include "engine/core/Object.h"
+#include "engine/render/ModelDraw.h"
 #include "engine/render/ModelLayout.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Renderer.h"
@@ -65,6 +70,8 @@ private:
         Ref<MeshFilter> filter;
         int node = -1;
         InstanceSource sources[MeshRenderer::kSources];  // what its slots resolved to
+        size_t slots = 0;    // material slots when the sources were last resolved for the model draw
+        bool loose = false;  // drawn one by one even in a shared pose (blended or not instanced)
     };
 
     // Finds the parts and the transforms between them and the root.
@@ -79,6 +86,12 @@ private:
     void TakeLayout(const Animator& animator, const SharedPoseCache::Layout* poses) const;
     // Index of a transform's node, adding it and its ancestors below the root.
     int NodeOf(Transform* t);
+    // Draws the parts from this frame's shared pose: one record for the opaque ones.
+    void CollectShared(RenderCollector& out, const Matrix4x4& root, const Matrix4x4* shared);
+    // Resolves the switched-on parts' slots again and makes the model draw they give.
+    void MakeDraw(RenderCollector& out);
+    // Whether a switched-on part's slots still resolve as when the model draw was made.
+    bool PartHolds(const Part& p) const;
 
     mutable std::vector<Node> m_Nodes;
     std::vector<Part> m_Parts;
@@ -91,6 +104,9 @@ private:
     mutable const SharedPoseCache::Layout* m_LayoutFor = nullptr;  // the animator layout it was made for
     mutable int m_SharedIndex = -1;  // this frame's shared pose entry, -1: the renderer's own poses
     mutable uint64_t m_ActiveParts = 0;  // with a shared pose: the parts switched on (bit per part)
+    std::shared_ptr<const ModelDraw> m_Draw;  // what the opaque parts resolve to, for model records
+    uint64_t m_DrawParts = 0;                 // the parts switched on when it was made
+    int m_Group = -1;                         // the collector's group of the last record
 };
 
 }  // namespace eng

@@ -2,6 +2,7 @@
 
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
+#include "engine/render/ModelDraw.h"
 #include "engine/render/PropertySheet.h"
 #include "engine/render/Shader.h"
 #include "engine/render/Texture.h"
@@ -9,11 +10,6 @@
 #include <cmath>
 
 namespace eng {
-
-namespace {
-// Queues from here on are blended and sorted back to front (as the render system orders them).
-constexpr int kFirstBlendedQueue = 2500;
-}  // namespace
 
 Bounds TransformBounds(const Bounds& local, const Matrix4x4& m) {
     // The centre as the matrix would move the point (the same sums, in the same order, as glm's
@@ -30,10 +26,12 @@ Bounds TransformBounds(const Bounds& local, const Matrix4x4& m) {
 
 RenderCollector::RenderCollector(FrameData& frame, std::vector<DrawItem>& items, const Matrix4x4& view,
                                  const Matrix4x4& viewProjection, const Vector3& cameraPosition,
-                                 const Quaternion& cameraRotation, std::vector<InstanceList>* lists)
+                                 const Quaternion& cameraRotation, std::vector<InstanceList>* lists,
+                                 std::vector<ModelGroup>* groups)
     : m_Frame(frame),
       m_Items(items),
       m_Lists(lists),
+      m_Groups(lists ? groups : nullptr),
       m_View(view),
       m_ViewProjection(viewProjection),
       m_CameraPosition(cameraPosition) {
@@ -176,61 +174,55 @@ void RenderCollector::AddMesh(const Mesh& mesh, int subMesh, const Material& mat
     if (MakeMeshItem(mesh, subMesh, material, block, model, sortingOrder, item)) m_Items.push_back(item);
 }
 
-void RenderCollector::AddMeshInstance(const Mesh& mesh, int subMesh, const Material& material,
-                                      const PropertySheet* block, const Matrix4x4& model, int sortingOrder,
-                                      InstanceSource& src) {
+bool RenderCollector::SourceHolds(const InstanceSource& src, const Mesh& mesh, int subMesh,
+                                  const Material& material, const PropertySheet* block) {
+    if (!src.valid || src.material != &material || src.materialVersion != material.version() ||
+        src.block != block || (block && src.blockVersion != block->version()) || src.mesh != &mesh ||
+        src.meshVersion != mesh.version() || src.subMesh != subMesh ||
+        src.item.queue != material.renderQueue() || src.item.instancing != material.enableInstancing())
+        return false;
     const Mesh::SubMesh sm = mesh.GetSubMesh(subMesh);
-    const bool same = src.valid && src.material == &material && src.materialVersion == material.version() &&
-                      src.block == block && (!block || src.blockVersion == block->version()) &&
-                      src.mesh == &mesh && src.meshVersion == mesh.version() && src.subMesh == subMesh &&
-                      sm.indexStart == src.fullStart && sm.indexCount == src.fullCount &&
-                      src.item.queue == material.renderQueue() &&
-                      src.item.instancing == material.enableInstancing();
-    if (!same) {
-        src.valid = MakeMeshItem(mesh, subMesh, material, block, model, sortingOrder, src.item);
-        src.material = &material;
-        src.materialVersion = material.version();
-        src.block = block;
-        src.blockVersion = block ? block->version() : 0;
-        src.mesh = &mesh;
-        src.meshVersion = mesh.version();
-        src.subMesh = subMesh;
-        src.fullStart = sm.indexStart;
-        src.fullCount = sm.indexCount;
-        src.hasCoarse = false;
-        if (!src.valid) return;
-        const Mesh::SubMesh c = mesh.GetCoarseSubMesh(subMesh);
-        if (c.indexCount > 0 && c.indexCount < sm.indexCount) {
-            src.hasCoarse = true;
-            src.coarseStart = src.coarsestStart = c.indexStart;
-            src.coarseCount = src.coarsestCount = c.indexCount;
-            const Mesh::SubMesh c2 = mesh.GetCoarseSubMesh(subMesh, 2);
-            if (c2.indexCount > 0 && c2.indexCount < c.indexCount) {
-                src.coarsestStart = c2.indexStart;
-                src.coarsestCount = c2.indexCount;
-            }
+    return sm.indexStart == src.fullStart && sm.indexCount == src.fullCount;
+}
+
+bool RenderCollector::Resolve(const Mesh& mesh, int subMesh, const Material& material, const PropertySheet* block,
+                              int sortingOrder, InstanceSource& src) const {
+    if (SourceHolds(src, mesh, subMesh, material, block)) return true;
+    const Mesh::SubMesh sm = mesh.GetSubMesh(subMesh);
+    src.valid = MakeMeshItem(mesh, subMesh, material, block, Matrix4x4(1.0f), sortingOrder, src.item);
+    src.material = &material;
+    src.materialVersion = material.version();
+    src.block = block;
+    src.blockVersion = block ? block->version() : 0;
+    src.mesh = &mesh;
+    src.meshVersion = mesh.version();
+    src.subMesh = subMesh;
+    src.fullStart = sm.indexStart;
+    src.fullCount = sm.indexCount;
+    src.hasCoarse = false;
+    if (!src.valid) return false;
+    const Mesh::SubMesh c = mesh.GetCoarseSubMesh(subMesh);
+    if (c.indexCount > 0 && c.indexCount < sm.indexCount) {
+        src.hasCoarse = true;
+        src.coarseStart = src.coarsestStart = c.indexStart;
+        src.coarseCount = src.coarsestCount = c.indexCount;
+        const Mesh::SubMesh c2 = mesh.GetCoarseSubMesh(subMesh, 2);
+        if (c2.indexCount > 0 && c2.indexCount < c.indexCount) {
+            src.coarsestStart = c2.indexStart;
+            src.coarsestCount = c2.indexCount;
         }
     }
-    // Full or coarse, as the renderer's size on screen says; the model counts for the threshold either way.
-    if (src.hasCoarse && m_Bucket >= 0) {
-        if (!m_Counted) ++m_Models[m_Bucket];
-        m_Counted = true;
-        const int level = m_Level;
-        src.item.indexStart = level == 0 ? src.fullStart : level == 1 ? src.coarseStart : src.coarsestStart;
-        src.item.indexCount = level == 0 ? src.fullCount : level == 1 ? src.coarseCount : src.coarsestCount;
-    }
-    DrawItem& item = src.item;
-    const float depth = DepthOf(Vector3(model[3]));
-    // Blended draws keep their own place in the back-to-front order.
-    if (!m_Lists || !item.instancing || item.queue >= kFirstBlendedQueue) {
-        item.instance.model = model;
-        item.sortingOrder = sortingOrder;
-        item.depth = depth;
-        m_Items.push_back(item);
-        return;
-    }
+    return true;
+}
+
+int RenderCollector::CountCoarseModel() {
+    if (!m_Counted) ++m_Models[m_Bucket];
+    m_Counted = true;
+    return m_Level;
+}
+
+InstanceList& RenderCollector::ListFor(const DrawItem& item, int sortingOrder, float depth, int& hint) {
     std::vector<InstanceList>& lists = *m_Lists;
-    int& hint = src.list;
     int at = hint >= 0 && hint < m_ListCount && lists[static_cast<size_t>(hint)].Holds(item) ? hint : -1;
     for (int i = 0; at < 0 && i < m_ListCount; ++i)
         if (lists[static_cast<size_t>(i)].Holds(item)) at = i;
@@ -246,8 +238,81 @@ void RenderCollector::AddMeshInstance(const Mesh& mesh, int subMesh, const Mater
     hint = at;
     InstanceList& list = lists[static_cast<size_t>(at)];
     if (depth < list.item.depth) list.item.depth = depth;
+    return list;
+}
+
+void RenderCollector::AddMeshInstance(const Mesh& mesh, int subMesh, const Material& material,
+                                      const PropertySheet* block, const Matrix4x4& model, int sortingOrder,
+                                      InstanceSource& src) {
+    if (!Resolve(mesh, subMesh, material, block, sortingOrder, src)) return;
+    // The level the renderer's size on screen says; the model counts for the thresholds either way.
+    if (src.hasCoarse && m_Bucket >= 0) {
+        const int level = CountCoarseModel();
+        src.item.indexStart = level == 0 ? src.fullStart : level == 1 ? src.coarseStart : src.coarsestStart;
+        src.item.indexCount = level == 0 ? src.fullCount : level == 1 ? src.coarseCount : src.coarsestCount;
+    }
+    DrawItem& item = src.item;
+    const float depth = DepthOf(Vector3(model[3]));
+    // Blended draws keep their own place in the back-to-front order.
+    if (!m_Lists || !Gathered(item)) {
+        item.instance.model = model;
+        item.sortingOrder = sortingOrder;
+        item.depth = depth;
+        m_Items.push_back(item);
+        return;
+    }
+    InstanceList& list = ListFor(item, sortingOrder, depth, src.list);
     // The instance record written once, from the matrix and what the slot resolved to.
     list.instances.push_back(InstanceData{model, item.instance.color, item.instance.st});
+}
+
+void RenderCollector::AddModel(const ModelDraw& draw, const Matrix4x4& root, uint32_t pose, int sortingOrder,
+                               int& hint) {
+    const int level = draw.hasCoarse() && m_Bucket >= 0 ? CountCoarseModel() : 0;
+    const float depth = DepthOf(Vector3(root[3]));
+    std::vector<ModelGroup>& groups = *m_Groups;
+    auto holds = [&](int i) {
+        const ModelGroup& g = groups[static_cast<size_t>(i)];
+        return g.draw == &draw && g.level == level;
+    };
+    int at = hint >= 0 && hint < m_GroupCount && holds(hint) ? hint : -1;
+    for (int i = 0; at < 0 && i < m_GroupCount; ++i)
+        if (holds(i)) at = i;
+    if (at < 0) {
+        at = m_GroupCount++;
+        if (groups.size() < static_cast<size_t>(m_GroupCount)) groups.emplace_back();
+        ModelGroup& fresh = groups[static_cast<size_t>(at)];
+        fresh.draw = &draw;
+        fresh.level = level;
+        fresh.depth = depth;
+        fresh.sortingOrder = sortingOrder;
+        fresh.records.clear();
+        fresh.placed = false;
+    }
+    hint = at;
+    ModelGroup& group = groups[static_cast<size_t>(at)];
+    if (depth < group.depth) group.depth = depth;
+    ModelRecord& r = group.records.emplace_back();
+    r.root = root;
+    r.pose = pose;
+}
+
+void RenderCollector::FinishModels(size_t minRecords) {
+    for (int g = 0; g < m_GroupCount; ++g) {
+        ModelGroup& group = (*m_Groups)[static_cast<size_t>(g)];
+        if (group.records.size() >= minRecords) continue;
+        for (const ModelDraw::Draw& d : group.draw->draws(group.level)) {
+            int hint = -1;
+            InstanceList& list = ListFor(d.item, group.sortingOrder, group.depth, hint);
+            for (const ModelRecord& r : group.records)
+                for (const ModelPart& p : d.parts) {
+                    const Matrix4x4 model =
+                        p.node < 0 ? r.root : r.root * m_Frame.poses[r.pose + static_cast<uint32_t>(p.node)];
+                    list.instances.push_back(InstanceData{model, p.color, p.st});
+                }
+        }
+        group.records.clear();
+    }
 }
 
 void RenderCollector::AddInstance(const Mesh& mesh, int subMesh, const Shader& shader,

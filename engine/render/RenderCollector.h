@@ -13,6 +13,7 @@ namespace eng {
 
 class Material;
 class Mesh;
+class ModelDraw;
 class PropertySheet;
 class Shader;
 class Texture;
@@ -33,6 +34,8 @@ struct DrawItem {
     bool cullBack = true;
     bool instancing = true;
     int instanceList = -1;  // >= 0: the draw stands for every instance gathered in that InstanceList
+                            // (Model: for every record of that ModelGroup)
+    int modelDraw = -1;     // Model: which of the group's draws (ModelDraw::draws)
     TextStyle text;
 };
 
@@ -80,6 +83,17 @@ struct InstanceSource {
     uint32_t fullCount = 0;
 };
 
+// The records of the models of one camera that draw alike (one ModelDraw at one level of detail).
+struct ModelGroup {
+    const ModelDraw* draw = nullptr;
+    int level = 0;  // 0: full meshes; 1, 2: coarse levels
+    float depth = 0;  // the nearest record's
+    int sortingOrder = 0;
+    std::vector<ModelRecord> records;
+    bool placed = false;      // whether the records were copied into the frame yet
+    uint32_t firstRecord = 0;  // where they were
+};
+
 // World bounds of local bounds under a matrix.
 Bounds TransformBounds(const Bounds& local, const Matrix4x4& m);
 
@@ -87,7 +101,8 @@ class RenderCollector {
 public:
     RenderCollector(FrameData& frame, std::vector<DrawItem>& items, const Matrix4x4& view,
                     const Matrix4x4& viewProjection, const Vector3& cameraPosition,
-                    const Quaternion& cameraRotation, std::vector<InstanceList>* lists = nullptr);
+                    const Quaternion& cameraRotation, std::vector<InstanceList>* lists = nullptr,
+                    std::vector<ModelGroup>* groups = nullptr);
 
     const Matrix4x4& view() const { return m_View; }
     const Matrix4x4& viewProjection() const { return m_ViewProjection; }
@@ -152,6 +167,33 @@ public:
                          const Matrix4x4& model, int sortingOrder, InstanceSource& source);
     // Instance lists in use (the first listCount() of the lists given at construction).
     int listCount() const { return m_ListCount; }
+    // Whether a resolved draw is gathered into instance lists (opaque and instanced) rather than sorted
+    // on its own.
+    static bool Gathered(const DrawItem& item) { return item.instancing && item.queue < kFirstBlendedQueue; }
+    // Queues from here on are blended and sorted back to front (as the render system orders them).
+    static constexpr int kFirstBlendedQueue = 2500;
+
+    // Brings what a material slot resolves to up to date (false: the slot draws nothing). With
+    // SourceHolds true the source is already current.
+    bool Resolve(const Mesh& mesh, int subMesh, const Material& material, const PropertySheet* block,
+                 int sortingOrder, InstanceSource& source) const;
+    static bool SourceHolds(const InstanceSource& source, const Mesh& mesh, int subMesh,
+                            const Material& material, const PropertySheet* block);
+
+    // Models shown in a shared pose: whether the collector takes one record per model (AddModel)
+    // instead of each part's instances (it was given groups and the device composes the poses).
+    bool takesModels() const { return m_Groups != nullptr; }
+    // The frame being built (a shared pose's relative matrices are copied into it once).
+    FrameData& frame() { return m_Frame; }
+    // One record for a model drawing `draw`: its root's world matrix and the first of its pose's
+    // relative matrices in the frame. Chooses the level of detail as AddMeshInstance does; `hint` is the
+    // model's group from its last call.
+    void AddModel(const ModelDraw& draw, const Matrix4x4& root, uint32_t pose, int sortingOrder, int& hint);
+    // Groups with fewer than `minRecords` records are drawn as the parts' instances after all (into
+    // the instance lists, where they join other models of the same states); the rest stay groups.
+    void FinishModels(size_t minRecords);
+    // Groups in use (the first groupCount() of the groups given at construction).
+    int groupCount() const { return m_GroupCount; }
     // A mesh with explicit instance values (sprites).
     void AddInstance(const Mesh& mesh, int subMesh, const Shader& shader, const Material* material,
                      const Texture* texture, const InstanceData& instance, int queue, int sortingOrder);
@@ -178,10 +220,17 @@ private:
     bool MakeMeshItem(const Mesh& mesh, int subMesh, const Material& material, const PropertySheet* block,
                       const Matrix4x4& model, int sortingOrder, DrawItem& item) const;
 
+    // The instance list of an opaque state (made if there is none yet); `hint` is tried first.
+    InstanceList& ListFor(const DrawItem& item, int sortingOrder, float depth, int& hint);
+    // The current renderer's level of detail: counts it for the thresholds.
+    int CountCoarseModel();
+
     FrameData& m_Frame;
     std::vector<DrawItem>& m_Items;
     std::vector<InstanceList>* m_Lists;
     int m_ListCount = 0;
+    std::vector<ModelGroup>* m_Groups;
+    int m_GroupCount = 0;
     Matrix4x4 m_View;
     Matrix4x4 m_ViewProjection;
     Vector3 m_CameraPosition;

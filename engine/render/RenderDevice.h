@@ -15,6 +15,9 @@ public:
     virtual ~RenderDevice() = default;
     // True for the device that draws nothing.
     virtual bool isNull() const = 0;
+    // Whether the device draws Model batches (parts posed from model records on the GPU); the render
+    // system gives a device that does not the parts' instances instead.
+    virtual bool drawsModelRecords() const { return true; }
     // Draws a frame into the default framebuffer.
     virtual void Submit(const FrameData& frame) = 0;
     // Reads the framebuffer (RGBA, rows from the bottom). False when there is nothing to read.

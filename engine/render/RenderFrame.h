@@ -40,6 +40,23 @@ enum class DrawKind : uint8_t {
     Mesh,        // instanced draws of a mesh's sub-mesh
     Dynamic,     // dynamic geometry with the model matrix of one instance
     BlobShadow,  // instanced soft discs on the ground
+    Model,       // instanced draws of a sub-mesh for model parts, posed from model records (below)
+};
+
+// One model drawn from a shared pose, for one view: its root's world matrix and where the relative
+// matrices of its pose start in FrameData::poses. Every part of the model draws from this one record.
+struct ModelRecord {
+    Matrix4x4 root{1.0f};
+    uint32_t pose = 0;
+    uint32_t unused[3] = {};
+};
+
+// A part a Model batch draws for each record: its node in the pose (-1: the root itself, no relative
+// matrix), its colour and its texture scale/offset.
+struct ModelPart {
+    int32_t node = -1;
+    Vector4 color{1.0f};
+    Vector4 st{1, 1, 0, 0};
 };
 
 struct DrawBatch {
@@ -51,10 +68,14 @@ struct DrawBatch {
     const Mesh* mesh = nullptr;
     uint32_t indexStart = 0;  // Mesh: into the mesh's indices; Dynamic: into FrameData::indices
     uint32_t indexCount = 0;
-    uint32_t firstInstance = 0;
-    uint32_t instanceCount = 1;
+    uint32_t firstInstance = 0;  // Model: the first of its records in FrameData::records
+    uint32_t instanceCount = 1;  // Model: records times partsPerRecord
     bool cullBack = true;
     TextStyle text;
+    // Model: instance i draws part firstPart + i % partsPerRecord (of FrameData::parts) for record
+    // firstInstance + i / partsPerRecord.
+    uint32_t firstPart = 0;
+    uint32_t partsPerRecord = 1;
 };
 
 // How a view starts.
@@ -93,6 +114,12 @@ struct FrameData {
     std::vector<InstanceData> instances;
     std::vector<DynamicVertex> vertices;
     std::vector<uint32_t> indices;
+    // Model batches: the records, the parts they draw and the relative matrices of the shared poses
+    // used this frame (each pose once, whatever number of models and views show it).
+    std::vector<ModelRecord> records;
+    std::vector<ModelPart> parts;
+    std::vector<Matrix4x4> poses;
+    uint64_t serial = 0;  // new for every frame built (a pose is copied into `poses` once per frame)
 
     void Clear() {
         views.clear();
@@ -100,6 +127,18 @@ struct FrameData {
         instances.clear();
         vertices.clear();
         indices.clear();
+        records.clear();
+        parts.clear();
+        poses.clear();
+    }
+
+    // Instance i of a batch as the device draws it: for Model batches the part's pose relative to the
+    // root composed with the record's root matrix (what the vertex shader does), otherwise the instance.
+    InstanceData Instance(const DrawBatch& b, uint32_t i) const {
+        if (b.kind != DrawKind::Model) return instances[b.firstInstance + i];
+        const ModelRecord& r = records[b.firstInstance + i / b.partsPerRecord];
+        const ModelPart& p = parts[b.firstPart + i % b.partsPerRecord];
+        return InstanceData{p.node < 0 ? r.root : r.root * poses[r.pose + static_cast<uint32_t>(p.node)], p.color, p.st};
     }
 };
 

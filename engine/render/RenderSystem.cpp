@@ -11,6 +11,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshBuilder.h"
+#include "engine/render/ModelDraw.h"
 #include "engine/render/NullRenderDevice.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderSettings.h"
@@ -44,6 +45,7 @@ const bool s_RenderContent = [] {
 }();
 
 RenderSystem* s_Current = nullptr;
+uint64_t s_FrameSerial = 0;  // of every frame built by any render system
 
 std::shared_ptr<Texture2D> MakeSoftDisc() {
     const int n = 64;
@@ -206,6 +208,7 @@ void RenderSystem::PostLateUpdate() {
 void RenderSystem::Render() {
     m_RenderedFrame = m_Engine.time().frameCount;
     m_Frame.Clear();
+    m_Frame.serial = ++s_FrameSerial;
     m_Stats = {};
     m_Frame.width = Screen::width();
     m_Frame.height = Screen::height();
@@ -251,7 +254,7 @@ void RenderSystem::RenderCamera(Camera& camera) {
 
     m_Items.clear();
     RenderCollector collector(m_Frame, m_Items, pass.view, pass.viewProjection, pass.cameraPosition,
-                              camera.transform()->rotation(), &m_Lists);
+                              camera.transform()->rotation(), &m_Lists, usesModelRecords() ? &m_Groups : nullptr);
     collector.SetPixelScale(pass.projection[1][1] * pass.pixelRect.height * 0.5f);
     collector.SetCoarseBelow(camera.coarseBelowPixels());
     collector.SetCoarsestBelow(camera.coarsestBelowPixels());
@@ -274,6 +277,22 @@ void RenderSystem::RenderCamera(Camera& camera) {
         ++m_Stats.renderers;
         r->Collect(collector);
     }
+    // Small groups of model records become their parts' instances; each larger group is one draw per
+    // state of its parts, standing for all its records.
+    collector.FinishModels(static_cast<size_t>(m_MinModelRecords));
+    for (int i = 0; i < collector.groupCount(); ++i) {
+        const ModelGroup& group = m_Groups[static_cast<size_t>(i)];
+        if (group.records.empty()) continue;
+        const std::vector<ModelDraw::Draw>& draws = group.draw->draws(group.level);
+        for (size_t d = 0; d < draws.size(); ++d) {
+            DrawItem& item = m_Items.emplace_back(draws[d].item);
+            item.kind = DrawKind::Model;
+            item.depth = group.depth;
+            item.sortingOrder = group.sortingOrder;
+            item.instanceList = i;
+            item.modelDraw = static_cast<int>(d);
+        }
+    }
     // Each gathered list is one draw in the order, standing for all its instances.
     for (int i = 0; i < collector.listCount(); ++i) {
         InstanceList& list = m_Lists[static_cast<size_t>(i)];
@@ -287,6 +306,8 @@ void RenderSystem::RenderCamera(Camera& camera) {
     camera.SetCoarsestBelowPixels(collector.NextCoarsestBelow());
     for (int i = 0; i < collector.listCount(); ++i)
         m_Lists[static_cast<size_t>(i)].instances.clear();
+    for (int i = 0; i < collector.groupCount(); ++i)
+        m_Groups[static_cast<size_t>(i)].records.clear();
     m_Frame.views.push_back(pass);
 }
 
@@ -498,7 +519,7 @@ void RenderSystem::BuildBatches(ViewPass& pass, std::vector<DrawItem>& items) {
             continue;
         }
         bool merge = current && currentItem && it.instancing && currentItem->instancing &&
-                     it.kind != DrawKind::Dynamic && it.kind == currentItem->kind &&
+                     it.kind != DrawKind::Dynamic && it.kind != DrawKind::Model && it.kind == currentItem->kind &&
                      it.shader == currentItem->shader &&
                      (it.material == currentItem->material ||
                       (it.queue < kBlendedQueues && it.queue == currentItem->queue && !DrawReadsMaterial(it))) &&
@@ -525,7 +546,10 @@ void RenderSystem::BuildBatches(ViewPass& pass, std::vector<DrawItem>& items) {
             b.shader = Shader::Find("Transparent");
             b.texture = m_SoftDisc.get();
         }
-        b.instanceCount = AppendInstances(it);
+        if (it.kind == DrawKind::Model)
+            FillModelBatch(b, it);
+        else
+            b.instanceCount = AppendInstances(it);
         current = &b;
         currentItem = &it;
     }
@@ -546,6 +570,21 @@ uint32_t RenderSystem::AppendInstances(const DrawItem& item) {
     const std::vector<InstanceData>& list = m_Lists[static_cast<size_t>(item.instanceList)].instances;
     m_Frame.instances.insert(m_Frame.instances.end(), list.begin(), list.end());
     return static_cast<uint32_t>(list.size());
+}
+
+void RenderSystem::FillModelBatch(DrawBatch& batch, const DrawItem& item) {
+    ModelGroup& group = m_Groups[static_cast<size_t>(item.instanceList)];
+    if (!group.placed) {
+        group.firstRecord = static_cast<uint32_t>(m_Frame.records.size());
+        m_Frame.records.insert(m_Frame.records.end(), group.records.begin(), group.records.end());
+        group.placed = true;
+    }
+    const std::vector<ModelPart>& parts = group.draw->draws(group.level)[static_cast<size_t>(item.modelDraw)].parts;
+    batch.firstInstance = group.firstRecord;
+    batch.firstPart = static_cast<uint32_t>(m_Frame.parts.size());
+    batch.partsPerRecord = static_cast<uint32_t>(parts.size());
+    batch.instanceCount = static_cast<uint32_t>(group.records.size() * parts.size());
+    m_Frame.parts.insert(m_Frame.parts.end(), parts.begin(), parts.end());
 }
 
 void RenderSystem::DrawScreenGeometry(const DynamicVertex* vertices, size_t vertexCount,

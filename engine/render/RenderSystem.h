@@ -56,6 +56,17 @@ public:
     // Switches to the OpenGL ES 3 device on the GL context current on this thread.
     bool UseGlDevice(std::string& error);
 
+    // ---- Models in shared poses ----
+    // Whether models shown in a shared pose hand in one record per model, their parts posed on the GPU
+    // (on by default; the device must draw Model batches). Off: every part is an instance of its own.
+    void SetModelRecords(bool on) { m_ModelRecords = on; }
+    bool usesModelRecords() const { return m_ModelRecords && m_Device->drawsModelRecords(); }
+    // A group of models that draw alike goes the record way from this many models in a view; smaller
+    // groups draw their parts' instances, which join the instance lists of the other models.
+    void SetMinModelRecords(int models) { m_MinModelRecords = models > 1 ? models : 1; }
+    int minModelRecords() const { return m_MinModelRecords; }
+    static constexpr int kMinModelRecords = 24;
+
     // ---- Frame results ----
     // Statistics of the last rendered frame.
     const FrameStats& stats() const { return m_Stats; }
@@ -133,6 +144,8 @@ private:
     void AddOverlayPass();
     // Adds a draw's instances to the frame (one, or its whole instance list); returns how many.
     uint32_t AppendInstances(const DrawItem& item);
+    // Fills a Model batch from its group's records (copied into the frame once) and its parts.
+    void FillModelBatch(DrawBatch& batch, const DrawItem& item);
 
     Engine& m_Engine;
     std::unique_ptr<RenderDevice> m_Device;
@@ -145,6 +158,9 @@ private:
     std::vector<Camera*> m_CameraOrder;
     std::vector<DrawItem> m_Items;
     std::vector<InstanceList> m_Lists;  // gathered instances of one camera, by state
+    std::vector<ModelGroup> m_Groups;   // gathered model records of one camera, by model draw
+    bool m_ModelRecords = true;
+    int m_MinModelRecords = kMinModelRecords;
     std::vector<SortKey> m_Order;
     GroupedSort<SortKey> m_Sorter;
     FrameData m_Frame;

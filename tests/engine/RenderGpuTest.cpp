@@ -1,6 +1,9 @@
 // Drawing for real with the offscreen video driver (EGL, Mesa llvmpipe): pixels of a tinted box, the
-// instanced draw of 300 identical boxes, world text and the screenshot file. Skipped when no GL ES 3
-// context can be made on this machine.
+// instanced draw of 300 identical boxes, models in shared poses drawn from records, world text and the
+// screenshot file. Skipped when no GL ES 3 context can be made on this machine.
+#include "engine/anim/AnimationClip.h"
+#include "engine/anim/Animator.h"
+#include "engine/anim/AnimatorController.h"
 #include "engine/app/Engine.h"
 #include "engine/platform/Screen.h"
 #include "engine/platform/Window.h"
@@ -23,6 +26,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -213,6 +218,80 @@ TEST_F(RenderGpuTest, ThreeHundredIdenticalBoxesTakeOneDrawCall) {
     EXPECT_EQ(rs->stats().drawCalls, one);
     EXPECT_EQ(rs->stats().instances, 300);
     EXPECT_EQ(rs->stats().triangles, 300 * 12);
+}
+
+TEST_F(RenderGpuTest, ModelsInASharedPoseLookTheSameFromRecordsAsPartByPart) {
+    // Root > Body (swinging) > Arm (box), Head (sphere); Root > Foot (box, on the root's own branch).
+    using C = eng::AnimationClip;
+    auto swing = std::make_shared<C>();
+    swing->SetName("Swing");
+    swing->SetLength(1.0f);
+    swing->SetLooping(true);
+    swing->SetCurve("Body", C::EulerZ, eng::AnimationCurve::Linear(0, -60, 1.0f, 60));
+    swing->SetCurve("Body", C::PositionY, eng::AnimationCurve::Linear(0, 0.1f, 1.0f, 0.4f));
+    auto controller = std::make_shared<eng::AnimatorController>();
+    controller->AddLayer("Base Layer");
+    controller->AddState(0, "Swing", swing);
+    auto red = std::make_shared<eng::Material>(eng::Shader::Find("Unlit"));
+    red->SetColor(eng::Color::Red());
+    auto green = std::make_shared<eng::Material>(eng::Shader::Find("Unlit"));
+    green->SetColor(eng::Color::Green());
+    auto sphere = eng::MeshBuilder::Sphere(0.5f, 12, 8);
+    auto part = [&](eng::GameObject* parent, const char* name, const eng::Vector3& at, const eng::Vector3& scale,
+                    const std::shared_ptr<eng::Mesh>& mesh, const std::shared_ptr<eng::Material>& m) {
+        auto* go = eng::GameObject::Create(name);
+        go->transform()->SetParent(parent->transform(), false);
+        go->transform()->SetLocalPosition(at);
+        go->transform()->SetLocalScale(scale);
+        if (mesh) {
+            go->AddComponent<eng::MeshFilter>()->SetSharedMesh(mesh);
+            go->AddComponent<eng::MeshRenderer>()->SetSharedMaterial(m);
+        }
+        return go;
+    };
+    for (int i = 0; i < 6; ++i) {
+        auto* root = eng::GameObject::Create("Model");
+        root->transform()->SetPosition({(static_cast<float>(i % 3) - 1.0f) * 1.8f, i < 3 ? 0.8f : -1.2f, 0});
+        root->transform()->SetLocalScale(eng::Vector3(1.6f));
+        auto* body = part(root, "Body", {0, 0, 0}, eng::Vector3(1.0f), nullptr, nullptr);
+        part(body, "Arm", {0.35f, 0, 0}, {0.5f, 0.15f, 0.15f}, box, red);
+        eng::MeshRenderer* head =
+            part(body, "Head", {0, 0.35f, 0}, eng::Vector3(0.35f), sphere, green)->GetComponent<eng::MeshRenderer>();
+        part(root, "Foot", {0, -0.4f, 0}, {0.3f, 0.1f, 0.3f}, box, green);
+        if (i == 4) {  // painted
+            eng::MaterialPropertyBlock b;
+            b.SetColor(eng::ShaderID::BaseColor, eng::Color(1, 1, 0, 1));
+            head->SetPropertyBlock(&b);
+        }
+        auto* animator = root->AddComponent<eng::Animator>();
+        animator->SetController(controller);
+        animator->Play("Swing", 0, static_cast<float>(i) / 6.0f);
+        root->AddComponent<eng::ModelRenderer>();
+    }
+    rs->SetMinModelRecords(1);
+    int w = 0, h = 0;
+    engine->Step(0.0f);  // the poses are applied; the same frame again draws them still
+    engine->Step(0.0f);
+    ASSERT_TRUE(rs->ReadPixels(pixels, w, h));
+    int modelBatches = 0;
+    for (const eng::DrawBatch& b : rs->lastFrame().batches)
+        modelBatches += b.kind == eng::DrawKind::Model;
+    ASSERT_GT(modelBatches, 0);
+    const std::vector<uint8_t> fromRecords = pixels;
+    rs->SetModelRecords(false);
+    engine->Step(0.0f);
+    ASSERT_TRUE(rs->ReadPixels(pixels, w, h));
+    int covered = 0, differ = 0;
+    for (size_t p = 0; p + 3 < pixels.size(); p += 4) {
+        const bool background = pixels[p] == 0 && pixels[p + 1] == 0 && pixels[p + 2] == 255;
+        covered += !background;
+        int most = 0;
+        for (size_t c = 0; c < 3; ++c)
+            most = std::max(most, std::abs(static_cast<int>(pixels[p + c]) - static_cast<int>(fromRecords[p + c])));
+        differ += most > 16;
+    }
+    EXPECT_GT(covered, 300) << "the models cover part of the picture";
+    EXPECT_LE(differ, 4) << "at most a few edge pixels apart";
 }
 
 TEST_F(RenderGpuTest, WorldTextDrawsItsColourFromTheGlyphAtlas) {
