@@ -74,6 +74,14 @@ out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vColor;
+#if defined(RECORDS) && defined(LIT)
+// A normal carried through a matrix's linear part: its cofactors point where the inverse transpose does
+// (the length differs; the fragment stage normalises), turned round when the matrix mirrors.
+vec3 CarryNormal(mat3 m, vec3 n) {
+    mat3 c = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1]));
+    return (dot(m[0], c[0]) < 0.0 ? -1.0 : 1.0) * (c * n);
+}
+#endif
 void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
 #ifdef RECORDS
@@ -81,23 +89,37 @@ void main() {
     vec4 instColor = uPartColor[k];
     vec4 instST = uPartST[k];
     int node = uPartNode[k];
+    // The vertex goes through the part's pose, then the root's (two matrix-vector products rather than
+    // a matrix product per vertex).
+    vec4 local = vec4(aPosition, 1.0);
+    vec3 localNormal = aNormal;
     if (node >= 0) {
         int texel = (int(iPose) + node) * 4;
         ivec2 at = ivec2(texel % POSE_WIDTH, texel / POSE_WIDTH);
         mat4 relative = mat4(texelFetch(uPoses, at, 0), texelFetch(uPoses, at + ivec2(1, 0), 0),
                              texelFetch(uPoses, at + ivec2(2, 0), 0), texelFetch(uPoses, at + ivec2(3, 0), 0));
-        model = model * relative;
+        local = relative * local;
+#ifdef LIT
+        localNormal = CarryNormal(mat3(relative), aNormal);
+#endif
     }
+    vec4 world = model * local;
+    vWorld = world.xyz;
+#ifdef LIT
+    vNormal = CarryNormal(mat3(model), localNormal);
+#else
+    vNormal = aNormal;
+#endif
 #else
     vec4 instColor = iColor;
     vec4 instST = iST;
-#endif
     vec4 world = model * vec4(aPosition, 1.0);
     vWorld = world.xyz;
 #ifdef LIT
     vNormal = transpose(inverse(mat3(model))) * aNormal;
 #else
     vNormal = aNormal;
+#endif
 #endif
     vUv = aUv * instST.xy + instST.zw;
     vColor = instColor * aColor;
