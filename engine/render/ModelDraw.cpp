@@ -25,9 +25,7 @@ bool SameState(const DrawItem& a, const DrawItem& b) {
 bool SameSlot(const ModelDraw::Slot& a, const ModelDraw::Slot& b) {
     return a.node == b.node && SameState(a.item, b.item) && a.item.material == b.item.material &&
            a.item.instancing == b.item.instancing && a.item.instance.color == b.item.instance.color &&
-           a.item.instance.st == b.item.instance.st && a.hasCoarse == b.hasCoarse &&
-           a.coarseStart == b.coarseStart && a.coarseCount == b.coarseCount &&
-           a.coarsestStart == b.coarsestStart && a.coarsestCount == b.coarsestCount &&
+           a.item.instance.st == b.item.instance.st && a.ranges == b.ranges &&
            a.materialVersion == b.materialVersion && a.meshVersion == b.meshVersion && a.subMesh == b.subMesh;
 }
 
@@ -69,16 +67,14 @@ bool ModelDraw::Current(uint64_t frame) const {
 }
 
 void ModelDraw::MakeDraws() {
-    m_HasCoarse = std::any_of(slots.begin(), slots.end(), [](const Slot& s) { return s.hasCoarse; });
-    for (int level = 0; level < 3; ++level) {
+    m_HasCoarse = std::any_of(slots.begin(), slots.end(), [](const Slot& s) { return s.ranges.hasCoarse; });
+    for (int level = 0; level < DetailRanges::kLevels; ++level) {
         std::vector<Draw>& draws = m_Draws[level];
         draws.clear();
         for (const Slot& s : slots) {
             DrawItem item = s.item;
-            if (level > 0 && s.hasCoarse) {
-                item.indexStart = level == 1 ? s.coarseStart : s.coarsestStart;
-                item.indexCount = level == 1 ? s.coarseCount : s.coarsestCount;
-            }
+            item.indexStart = s.ranges.start[level];
+            item.indexCount = s.ranges.count[level];
             // Slots of one state join the first draw of that state that still has room.
             auto at = std::find_if(draws.begin(), draws.end(), [&](const Draw& d) {
                 return d.parts.size() < kMaxPartsPerDraw && SameState(d.item, item);

@@ -26,11 +26,7 @@ public:
     struct Slot {
         int node = -1;  // the part's node in the shared pose, -1: the root itself
         DrawItem item;
-        bool hasCoarse = false;
-        uint32_t coarseStart = 0;
-        uint32_t coarseCount = 0;
-        uint32_t coarsestStart = 0;  // level 2 (level 1's range when the mesh has no level 2)
-        uint32_t coarsestCount = 0;
+        DetailRanges ranges;
         uint64_t materialVersion = 0;
         uint64_t meshVersion = 0;
         int subMesh = 0;
@@ -69,7 +65,7 @@ public:
 private:
     void MakeDraws();
 
-    std::vector<Draw> m_Draws[3];
+    std::vector<Draw> m_Draws[DetailRanges::kLevels];
     bool m_HasCoarse = false;
     mutable uint64_t m_CheckedFrame = 0;
     mutable bool m_Current = true;

@@ -288,14 +288,10 @@ void ModelRenderer::MakeDraw(RenderCollector& out) {
             ModelDraw::Slot& slot = draw.slots.emplace_back();
             slot.node = p.node;
             slot.item = src.item;
-            slot.item.indexStart = src.fullStart;  // the item keeps the range it was last drawn with
-            slot.item.indexCount = src.fullCount;
+            slot.item.indexStart = src.ranges.start[0];  // the item keeps the range it was last drawn with
+            slot.item.indexCount = src.ranges.count[0];
             slot.item.instance.model = Matrix4x4(1.0f);
-            slot.hasCoarse = src.hasCoarse;
-            slot.coarseStart = src.coarseStart;
-            slot.coarseCount = src.coarseCount;
-            slot.coarsestStart = src.coarsestStart;
-            slot.coarsestCount = src.coarsestCount;
+            slot.ranges = src.ranges;
             slot.materialVersion = src.materialVersion;
             slot.meshVersion = src.meshVersion;
             slot.subMesh = src.subMesh;

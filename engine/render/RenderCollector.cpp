@@ -182,7 +182,7 @@ bool RenderCollector::SourceHolds(const InstanceSource& src, const Mesh& mesh, i
         src.item.queue != material.renderQueue() || src.item.instancing != material.enableInstancing())
         return false;
     const Mesh::SubMesh sm = mesh.GetSubMesh(subMesh);
-    return sm.indexStart == src.fullStart && sm.indexCount == src.fullCount;
+    return sm.indexStart == src.ranges.start[0] && sm.indexCount == src.ranges.count[0];
 }
 
 bool RenderCollector::Resolve(const Mesh& mesh, int subMesh, const Material& material, const PropertySheet* block,
@@ -197,22 +197,19 @@ bool RenderCollector::Resolve(const Mesh& mesh, int subMesh, const Material& mat
     src.mesh = &mesh;
     src.meshVersion = mesh.version();
     src.subMesh = subMesh;
-    src.fullStart = sm.indexStart;
-    src.fullCount = sm.indexCount;
-    src.hasCoarse = false;
-    if (!src.valid) return false;
-    const Mesh::SubMesh c = mesh.GetCoarseSubMesh(subMesh);
-    if (c.indexCount > 0 && c.indexCount < sm.indexCount) {
-        src.hasCoarse = true;
-        src.coarseStart = src.coarsestStart = c.indexStart;
-        src.coarseCount = src.coarsestCount = c.indexCount;
-        const Mesh::SubMesh c2 = mesh.GetCoarseSubMesh(subMesh, 2);
-        if (c2.indexCount > 0 && c2.indexCount < c.indexCount) {
-            src.coarsestStart = c2.indexStart;
-            src.coarsestCount = c2.indexCount;
-        }
+    // Each level is the mesh's coarse version when it has fewer triangles than the level before (level 2
+    // only beside a level 1).
+    DetailRanges& r = src.ranges;
+    r = {};
+    for (int level = 0; level < DetailRanges::kLevels; ++level) {
+        const Mesh::SubMesh c = level == 0 ? sm : mesh.GetCoarseSubMesh(subMesh, level);
+        const bool coarser = level > 0 && src.valid && (level == 1 || r.hasCoarse) && c.indexCount > 0 &&
+                             c.indexCount < r.count[level - 1];
+        r.start[level] = level == 0 || coarser ? c.indexStart : r.start[level - 1];
+        r.count[level] = level == 0 || coarser ? c.indexCount : r.count[level - 1];
+        r.hasCoarse = r.hasCoarse || coarser;
     }
-    return true;
+    return src.valid;
 }
 
 int RenderCollector::CountCoarseModel() {
@@ -246,10 +243,10 @@ void RenderCollector::AddMeshInstance(const Mesh& mesh, int subMesh, const Mater
                                       InstanceSource& src) {
     if (!Resolve(mesh, subMesh, material, block, sortingOrder, src)) return;
     // The level the renderer's size on screen says; the model counts for the thresholds either way.
-    if (src.hasCoarse && m_Bucket >= 0) {
+    if (src.ranges.hasCoarse && m_Bucket >= 0) {
         const int level = CountCoarseModel();
-        src.item.indexStart = level == 0 ? src.fullStart : level == 1 ? src.coarseStart : src.coarsestStart;
-        src.item.indexCount = level == 0 ? src.fullCount : level == 1 ? src.coarseCount : src.coarsestCount;
+        src.item.indexStart = src.ranges.start[level];
+        src.item.indexCount = src.ranges.count[level];
     }
     DrawItem& item = src.item;
     const float depth = DepthOf(Vector3(model[3]));

@@ -59,6 +59,17 @@ struct InstanceList {
     }
 };
 
+// The index ranges of a sub-mesh at each level of detail: level 0 the full mesh, 1 and 2 its coarse
+// versions (a level the mesh lacks repeats the level before it). Without coarse versions every level is
+// the full range.
+struct DetailRanges {
+    static constexpr int kLevels = 3;
+    bool hasCoarse = false;  // some level is coarser than the full mesh
+    uint32_t start[kLevels] = {};
+    uint32_t count[kLevels] = {};
+    bool operator==(const DetailRanges&) const = default;
+};
+
 // What one material slot of a renderer drawn often resolved to (state, colour, tiling), kept while the
 // material, the property block and the mesh stay as they were; and the instance list it went to.
 struct InstanceSource {
@@ -72,15 +83,7 @@ struct InstanceSource {
     bool valid = false;
     DrawItem item;
     int list = -1;
-    // The ranges of the mesh's coarse levels of the sub-mesh, if it has them (level 2 is level 1's range
-    // when the mesh has no level 2).
-    bool hasCoarse = false;
-    uint32_t coarseStart = 0;
-    uint32_t coarseCount = 0;
-    uint32_t coarsestStart = 0;
-    uint32_t coarsestCount = 0;
-    uint32_t fullStart = 0;
-    uint32_t fullCount = 0;
+    DetailRanges ranges;
 };
 
 // The records of the models of one camera that draw alike (one ModelDraw at one level of detail).
