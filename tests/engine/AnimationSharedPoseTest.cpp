@@ -19,6 +19,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/serialize/Reflect.h"
 #include "tests/EngineFixture.h"
+#include "tests/engine/AnimatedModelTest.h"
 
 #include <gtest/gtest.h>
 
@@ -47,19 +48,11 @@ namespace {
 using eng::Animator;
 constexpr float kBucket = 1.0f / eng::SharedPoseCache::kBucketsPerSecond;
 
-class AnimationSharedPoseTest : public test::EngineTest {
+class AnimationSharedPoseTest : public test::AnimatedModelTest {
 protected:
     void SetUp() override {
-        test::EngineTest::SetUp();
-        rs = engine->GetSubsystem<eng::RenderSystem>();
-        anim = engine->GetSubsystem<eng::AnimationSystem>();
-        ASSERT_NE(rs, nullptr);
-        ASSERT_NE(anim, nullptr);
-        auto* cam = eng::GameObject::Create("Camera");
-        cam->transform()->SetPosition({0, 1, -12});
-        cam->AddComponent<eng::Camera>();
-        material = std::make_shared<eng::Material>();
-        box = eng::MeshBuilder::Box();
+        test::AnimatedModelTest::SetUp();
+        if (HasFatalFailure()) return;
 
         using C = eng::AnimationClip;
         auto run = std::make_shared<C>();
@@ -158,11 +151,6 @@ protected:
         m.animator->Play(state, 0, seconds / length);
     }
 
-    eng::RenderSystem* rs = nullptr;
-    eng::AnimationSystem* anim = nullptr;
-    std::shared_ptr<eng::Material> material;
-    std::shared_ptr<eng::Mesh> box;
-    std::shared_ptr<eng::AnimatorController> controller;
 };
 
 // Two crowd members a little apart in time, each against a twin mixing alone at its bucket's time.

@@ -18,6 +18,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Shader.h"
 #include "tests/EngineFixture.h"
+#include "tests/engine/AnimatedModelTest.h"
 
 #include <gtest/gtest.h>
 
@@ -29,21 +30,13 @@
 
 namespace {
 
-class RenderModelRecordTest : public test::EngineTest {
+class RenderModelRecordTest : public test::AnimatedModelTest {
 protected:
     void SetUp() override {
-        test::EngineTest::SetUp();
-        rs = engine->GetSubsystem<eng::RenderSystem>();
-        anim = engine->GetSubsystem<eng::AnimationSystem>();
-        ASSERT_NE(rs, nullptr);
-        ASSERT_NE(anim, nullptr);
-        auto* cam = eng::GameObject::Create("Camera");
-        cam->transform()->SetPosition({0, 1, -12});
-        cam->AddComponent<eng::Camera>();
-        material = std::make_shared<eng::Material>();
+        test::AnimatedModelTest::SetUp();
+        if (HasFatalFailure()) return;
         eyes = std::make_shared<eng::Material>(eng::Shader::Find("Unlit"));
         eyes->SetColor(eng::Color(0.9f, 0.9f, 1.0f, 1.0f));
-        box = eng::MeshBuilder::Box();
         sphere = eng::MeshBuilder::Sphere(0.5f, 12, 8);
 
         using C = eng::AnimationClip;
@@ -160,11 +153,8 @@ protected:
         return n;
     }
 
-    eng::RenderSystem* rs = nullptr;
-    eng::AnimationSystem* anim = nullptr;
-    std::shared_ptr<eng::Material> material, eyes;
-    std::shared_ptr<eng::Mesh> box, sphere;
-    std::shared_ptr<eng::AnimatorController> controller;
+    std::shared_ptr<eng::Material> eyes;
+    std::shared_ptr<eng::Mesh> sphere;
     std::vector<Model> models;
 };
 
