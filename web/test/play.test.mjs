@@ -112,10 +112,13 @@ function lookAt(png) {
 
 // Where the group is on the road: the mean x of the monsters' eye pixels less the mean x of the road's
 // pixels, in the band the group runs in, as a fraction of the screen's width (the camera follows the
-// group sideways, so the road moves on the screen rather than the group). Null when no monster is seen.
+// group sideways, so the road moves on the screen rather than the group). Null when no monster is seen,
+// or when a row of panels crosses the band: a panel hides the road under it and its green tint reads as
+// monsters' eyes, so a shot taken then says nothing about where the group is.
 function groupOnRoad(png) {
   const img = readPng(png);
   let eyes = 0, eyeSum = 0, road = 0, roadSum = 0;
+  let widest = 0;  // the road's width on the rows above; it only grows towards the bottom of the screen
   for (let y = Math.round(img.height * 0.6); y < img.height * 0.82; y += 2) {
     // Only green between the road's edges on this row counts: the trees and bushes beside the road are
     // green too.
@@ -127,6 +130,9 @@ function groupOnRoad(png) {
         left = Math.min(left, x); right = Math.max(right, x);
       }
     }
+    // A panel spans the road: the row loses its road, or keeps only the scraps seen through the panel.
+    if (right < 0 || right - left < 0.9 * widest) return null;
+    widest = Math.max(widest, right - left);
     for (let x = left; x <= right; x += 2) {
       const [r, g, b] = img.pixel(x, y);
       if (g > 220 && r < 140 && b < 180) { eyeSum += x; eyes++; }
@@ -202,11 +208,13 @@ test('the web build plays from the title to a result with touch, and keeps its s
       {timeout: 60_000, polling: 250});
   // Steering: a drag to the left moves the group left on the road, a shorter one to the right moves it
   // part of the way back. (The first row of panels is kind on the left: the play goes on.)
+  // A row of panels passing over the group hides it for a moment, longer when a loaded machine slows the
+  // frames down: the group is looked for again until the road is clear, for up to 15 seconds.
   const where = async () => {
-    for (let i = 0; i < 5; i++) {  // a panel passing over the group may hide it for a moment
+    for (const until = Date.now() + 15_000; Date.now() < until;) {
       const x = groupOnRoad(await page.screenshot({scale: 'css'}));
       if (x !== null) return x;
-      await page.waitForTimeout(200);
+      await page.waitForTimeout(150);
     }
     return null;
   };
