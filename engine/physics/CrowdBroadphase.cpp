@@ -309,10 +309,10 @@ void CrowdBroadphase::TestArea(Space& space, btDbvtProxy* area) {
                        : !(area->m_collisionFilterGroup & rider->m_collisionFilterMask) ||
                              !(rider->m_collisionFilterGroup & area->m_collisionFilterMask))
                 return;
-            if (!self->m_AreaTest->Test(area, rider))
-                self->m_paircache->addOverlappingPair(area, rider);  // the usual narrowphase decides
+            self->m_AreaLeaves.push_back(rider);
         }
     };
+    m_AreaLeaves.resize(0);
     Leaves leaves;
     leaves.self = this;
     leaves.area = area;
@@ -331,6 +331,12 @@ void CrowdBroadphase::TestArea(Space& space, btDbvtProxy* area) {
         box = btDbvtVolume::FromMM(leaves.centre - half, leaves.centre + half);
     }
     space.tree.collideTVNoStackAlloc(space.tree.m_root, box, m_InnerStack, leaves);
+    if (m_AreaLeaves.size() == 0) return;
+    // All the area's leaves in one call, in the order met; those it leaves to the usual narrowphase get
+    // pairs, in the same order.
+    m_AreaUnanswered.resize(0);
+    m_AreaTest->Test(area, &m_AreaLeaves[0], m_AreaLeaves.size(), m_AreaUnanswered);
+    for (int i = 0; i < m_AreaUnanswered.size(); ++i) m_paircache->addOverlappingPair(area, m_AreaUnanswered[i]);
 }
 
 bool CrowdBroadphase::EndsSpacePair(const CrowdProxy* rider, const btDbvtProxy* other) {

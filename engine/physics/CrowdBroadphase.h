@@ -50,9 +50,11 @@ public:
         virtual bool IsArea(const btBroadphaseProxy* proxy) const = 0;
         // Whether the test answers the pair of this area and this space leaf.
         virtual bool Answers(const btBroadphaseProxy* area, const btBroadphaseProxy* leaf) const = 0;
-        // Tests a pair that passed the pair filter and records it when the two overlap; false when the
-        // test does not answer it (it then needs a broadphase pair).
-        virtual bool Test(btBroadphaseProxy* area, btBroadphaseProxy* leaf) = 0;
+        // Tests an area against leaves that passed the pair filter, in their order, and records those
+        // that overlap it; appends the leaves the test does not answer (they need a broadphase pair) to
+        // `unanswered`, in the same order.
+        virtual void Test(btBroadphaseProxy* area, btBroadphaseProxy* const* leaves, int count,
+                          btAlignedObjectArray<btBroadphaseProxy*>& unanswered) = 0;
     };
 
     explicit CrowdBroadphase(int crowdGroup);
@@ -134,6 +136,8 @@ private:
     PoseRefresh m_Refresh = nullptr;
     void* m_RefreshContext = nullptr;
     AreaTest* m_AreaTest = nullptr;
+    btAlignedObjectArray<btBroadphaseProxy*> m_AreaLeaves;       // TestArea's leaves for the area test
+    btAlignedObjectArray<btBroadphaseProxy*> m_AreaUnanswered;   // and those it left to a pair
 };
 
 }  // namespace eng
