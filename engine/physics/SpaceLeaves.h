@@ -1,0 +1,55 @@
+#pragma once
+// eng::SpaceLeaves: the leaves of a formation's tree laid out flat for box queries (internal to
+// engine/physics). The leaves are kept in the order Bullet's box query of the tree meets them (a walk
+// that takes each node's second child before its first), their boxes as rows of coordinates, in blocks
+// with the box around each block's leaves. A query tests the block boxes, then the leaves of the blocks
+// it touches four at a time (SSE), and meets exactly the leaves the tree's query would, in the same
+// order; it can also pass over leaves farther from a point than a distance, as a ball's query does.
+#include <BulletCollision/BroadphaseCollision/btDbvt.h>
+
+#include <vector>
+
+namespace eng {
+
+class SpaceLeaves {
+public:
+    // Leaves per block (a multiple of four).
+    static constexpr int kBlock = 16;
+
+    // Lays out the leaves of `tree` anew (its leaves' boxes as they are now).
+    void Build(const btDbvt& tree);
+
+    // Calls fn(leaf) for every leaf whose box overlaps `box`, in the tree query's order. With `ball`,
+    // only for leaves whose box is no farther than sqrt(reach2) from `centre` as well.
+    template <class Fn>
+    void Query(const btDbvtVolume& box, bool ball, const btVector3& centre, btScalar reach2, Fn&& fn) const;
+
+    // How many leaves were laid out.
+    int size() const { return m_Count; }
+
+private:
+    // Bit i of the result: leaf `first + i` (of four) meets the query.
+    int Test4(int first, const btDbvtVolume& box, bool ball, const btVector3& centre, btScalar reach2) const;
+
+    int m_Count = 0;
+    std::vector<const btDbvtNode*> m_Leaves;  // in query order, padded to whole blocks with nulls
+    std::vector<float> m_Min[3];              // the leaves' boxes by axis (padding: never met)
+    std::vector<float> m_Max[3];
+    std::vector<btDbvtVolume> m_Blocks;  // the box around each block's leaves
+    std::vector<const btDbvtNode*> m_Stack;
+};
+
+template <class Fn>
+void SpaceLeaves::Query(const btDbvtVolume& box, bool ball, const btVector3& centre, btScalar reach2,
+                        Fn&& fn) const {
+    for (size_t b = 0; b < m_Blocks.size(); ++b) {
+        if (!Intersect(m_Blocks[b], box)) continue;
+        const int first = static_cast<int>(b) * kBlock;
+        for (int q = first; q < first + kBlock; q += 4) {
+            for (int bits = Test4(q, box, ball, centre, reach2); bits; bits &= bits - 1)
+                fn(m_Leaves[static_cast<size_t>(q + __builtin_ctz(static_cast<unsigned>(bits)))]);
+        }
+    }
+}
+
+}  // namespace eng
