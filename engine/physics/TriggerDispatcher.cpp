@@ -21,15 +21,19 @@ bool QuickShape(const btCollisionShape& s) {
     return QuickType(s.getShapeType()) && UnitScaleOfQuickType(s);
 }
 
-// The capsule's core segment in the world.
-void CapsuleSegment(const btCapsuleShape& c, const btTransform& pose, btVector3& p0, btVector3& p1) {
-    btVector3 axis(0, 0, 0);
-    axis[c.getUpAxis()] = c.getHalfHeight();
-    p0 = pose * -axis;
-    p1 = pose * axis;
+// The capsule's core segment in the world: its pose applied to the ends of its half height along its up
+// axis. Only the basis's column of that axis takes part (the other terms of each row's product are
+// exact zeros), so the ends are the origin less and plus that column times the half height, to the bit.
+inline void CapsuleSegment(const btCapsuleShape& c, const btTransform& pose, btVector3& p0, btVector3& p1) {
+    const int up = c.getUpAxis();
+    const btScalar h = c.getHalfHeight();
+    const btMatrix3x3& basis = pose.getBasis();
+    const btVector3 arm(basis[0][up] * h, basis[1][up] * h, basis[2][up] * h);
+    p0 = pose.getOrigin() - arm;
+    p1 = pose.getOrigin() + arm;
 }
 
-btScalar SquaredDistanceToSegment(const btVector3& p, const btVector3& a, const btVector3& b) {
+inline btScalar SquaredDistanceToSegment(const btVector3& p, const btVector3& a, const btVector3& b) {
     const btVector3 ab = b - a;
     const btScalar len2 = ab.length2();
     btScalar t = len2 > 0 ? (p - a).dot(ab) / len2 : 0;
