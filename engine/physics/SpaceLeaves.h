@@ -13,7 +13,7 @@ namespace eng {
 
 class SpaceLeaves {
 public:
-    // Leaves per block (a multiple of four).
+    // Leaves per block (a multiple of four, at most 32).
     static constexpr int kBlock = 16;
 
     // Lays out the leaves of `tree` anew (its leaves' boxes as they are now).
@@ -28,8 +28,9 @@ public:
     int size() const { return m_Count; }
 
 private:
-    // Bit i of the result: leaf `first + i` (of four) meets the query.
-    int Test4(int first, const btDbvtVolume& box, bool ball, const btVector3& centre, btScalar reach2) const;
+    // Bit k of the result: leaf k of the block meets the query.
+    unsigned BlockHits(size_t block, const btDbvtVolume& box, bool ball, const btVector3& centre,
+                       btScalar reach2) const;
 
     int m_Count = 0;
     std::vector<const btDbvtNode*> m_Leaves;  // in query order, padded to whole blocks with nulls
@@ -44,11 +45,9 @@ void SpaceLeaves::Query(const btDbvtVolume& box, bool ball, const btVector3& cen
                         Fn&& fn) const {
     for (size_t b = 0; b < m_Blocks.size(); ++b) {
         if (!Intersect(m_Blocks[b], box)) continue;
-        const int first = static_cast<int>(b) * kBlock;
-        for (int q = first; q < first + kBlock; q += 4) {
-            for (int bits = Test4(q, box, ball, centre, reach2); bits; bits &= bits - 1)
-                fn(m_Leaves[static_cast<size_t>(q + __builtin_ctz(static_cast<unsigned>(bits)))]);
-        }
+        const btDbvtNode* const* leaves = &m_Leaves[b * kBlock];
+        for (unsigned hits = BlockHits(b, box, ball, centre, reach2); hits; hits &= hits - 1)
+            fn(leaves[__builtin_ctz(hits)]);
     }
 }
 
