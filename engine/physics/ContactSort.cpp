@@ -6,10 +6,6 @@ namespace eng {
 
 namespace {
 
-size_t SlotOf(uint64_t key, size_t mask) {
-    return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> 32) & mask;
-}
-
 bool Before(const ContactSort::Entry& x, const ContactSort::Entry& y) {
     return x.key != y.key ? x.key < y.key : x.index < y.index;
 }
@@ -17,30 +13,34 @@ bool Before(const ContactSort::Entry& x, const ContactSort::Entry& y) {
 }  // namespace
 
 uint32_t ContactSort::Find(uint64_t key) const {
-    if (m_Slots.empty()) return kNone;
-    const size_t mask = m_Slots.size() - 1;
-    for (size_t i = SlotOf(key, mask);; i = (i + 1) & mask) {
-        const Slot& slot = m_Slots[i];
-        if (slot.stamp != m_Stamp) return kNone;
-        if (slot.key == key) return slot.place;
-    }
+    const auto it = std::lower_bound(m_Keys.begin(), m_Keys.end(), key);
+    return it != m_Keys.end() && *it == key ? static_cast<uint32_t>(it - m_Keys.begin()) : kNone;
 }
 
 void ContactSort::Sort(std::vector<Entry>& entries) {
     const size_t n = entries.size();
-    // Contacts of known pairs counted per pair, then placed in that order (keeping their own order);
-    // the others apart.
+    // Each contact's pair place: the next one along last step's found order when the keys agree,
+    // otherwise looked up (and the walk picks up after that pair's first contact last step).
     m_Start.assign(m_Keys.size() + 1, 0);
     m_Place.resize(n);
     m_Fresh.clear();
+    size_t along = 0;
     for (size_t i = 0; i < n; ++i) {
-        const uint32_t place = Find(entries[i].key);
+        const uint64_t key = entries[i].key;
+        uint32_t place;
+        if (along < m_FoundKey.size() && m_FoundKey[along] == key) {
+            place = m_FoundPlace[along++];
+        } else {
+            place = Find(key);
+            if (place != kNone) along = m_FirstFound[place] + size_t{1};
+        }
         m_Place[i] = place;
         if (place == kNone)
             m_Fresh.push_back(entries[i]);
         else
             ++m_Start[place + 1];
     }
+    // Contacts of known pairs counted per pair, then placed in that order (keeping their own order).
     for (size_t k = 1; k < m_Start.size(); ++k) m_Start[k] += m_Start[k - 1];
     m_Known.resize(n - m_Fresh.size());
     for (size_t i = 0; i < n; ++i)
@@ -57,21 +57,16 @@ void ContactSort::Sort(std::vector<Entry>& entries) {
 
 void ContactSort::Remember(const std::vector<Entry>& sorted) {
     m_Keys.clear();
-    for (const Entry& e : sorted)
-        if (m_Keys.empty() || m_Keys.back() != e.key) m_Keys.push_back(e.key);
-    // At most half full; a new stamp empties the table without touching it.
-    size_t size = m_Slots.empty() ? 256 : m_Slots.size();
-    while (size < 2 * m_Keys.size()) size *= 2;
-    if (size != m_Slots.size() || m_Stamp == UINT32_MAX) {
-        m_Slots.assign(size, Slot{});
-        m_Stamp = 0;
-    }
-    ++m_Stamp;
-    const size_t mask = m_Slots.size() - 1;
-    for (size_t k = 0; k < m_Keys.size(); ++k) {
-        size_t i = SlotOf(m_Keys[k], mask);
-        while (m_Slots[i].stamp == m_Stamp) i = (i + 1) & mask;
-        m_Slots[i] = {m_Keys[k], static_cast<uint32_t>(k), m_Stamp};
+    m_FirstFound.clear();
+    m_FoundKey.resize(sorted.size());
+    m_FoundPlace.resize(sorted.size());
+    for (const Entry& e : sorted) {
+        if (m_Keys.empty() || m_Keys.back() != e.key) {
+            m_Keys.push_back(e.key);
+            m_FirstFound.push_back(e.index);  // its contacts come by index: this is the first
+        }
+        m_FoundKey[e.index] = e.key;
+        m_FoundPlace[e.index] = static_cast<uint32_t>(m_Keys.size() - 1);
     }
 }
 

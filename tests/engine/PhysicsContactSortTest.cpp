@@ -71,6 +71,17 @@ INSTANTIATE_TEST_SUITE_P(
         StepsCase{"SeveralContactsPerPair",
                   {{Pair(1, 2), Pair(2, 8), Pair(1, 2), Pair(2, 8), Pair(1, 2)},
                    {Pair(2, 8), Pair(1, 2), Pair(2, 8), Pair(0, 9), Pair(1, 2), Pair(0, 9)}}},
+        // Found in last step's order with pairs gone, pairs new in between, then the order rotated.
+        StepsCase{"AlongLastStepsOrderWithGaps",
+                  {{Pair(1, 2), Pair(3, 4), Pair(5, 6), Pair(7, 8), Pair(9, 10)},
+                   {Pair(1, 2), Pair(5, 6), Pair(7, 8), Pair(9, 10)},
+                   {Pair(1, 2), Pair(2, 3), Pair(5, 6), Pair(7, 8), Pair(9, 10), Pair(0, 1)},
+                   {Pair(5, 6), Pair(7, 8), Pair(1, 2), Pair(9, 10)}}},
+        // A pair with more contacts (or fewer) than at the last step, along the same order.
+        StepsCase{"APairGainsAndLosesContacts",
+                  {{Pair(1, 2), Pair(1, 2), Pair(3, 4)},
+                   {Pair(1, 2), Pair(1, 2), Pair(1, 2), Pair(3, 4), Pair(3, 4)},
+                   {Pair(1, 2), Pair(3, 4)}}},
         // Pairs end and new ones start before, between and after the remembered ones.
         StepsCase{"PairsComeAndGo",
                   {{Pair(4, 5), Pair(6, 7), Pair(8, 9)},
