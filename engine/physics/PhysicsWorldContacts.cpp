@@ -189,8 +189,9 @@ bool WalkObject(GameObject* go, size_t from, uint32_t kind, const ColliderProxy*
 // listeners stand for the object's list while its components are unchanged; once a handler changes
 // them, the rest of the list is walked as it now stands.
 template <class Fn>
-bool SendToObject(GameObject* go, ContactListeners& listeners, uint32_t kind, const ColliderProxy* self,
-                  uint32_t selfSerial, const ColliderProxy* other, uint32_t otherSerial, Fn&& fn) {
+[[gnu::always_inline]] inline bool SendToObject(GameObject* go, ContactListeners& listeners, uint32_t kind,
+                                                const ColliderProxy* self, uint32_t selfSerial,
+                                                const ColliderProxy* other, uint32_t otherSerial, Fn&& fn) {
     if (!(go->componentCallbacks() & kind)) return true;  // nobody here listens
     if (self->serial != selfSerial || other->serial != otherSerial) return false;
     listeners.Refresh(go);
@@ -215,8 +216,8 @@ bool SideListens(uint32_t kind, const ColliderProxy* self) {
 
 // Sends to the collider's object and, when the collider sits below its body, to the body's object.
 template <class Fn>
-void SendToSide(uint32_t kind, ColliderProxy* self, uint32_t selfSerial, const ColliderProxy* other,
-                uint32_t otherSerial, Fn&& fn) {
+[[gnu::always_inline]] inline void SendToSide(uint32_t kind, ColliderProxy* self, uint32_t selfSerial,
+                                              const ColliderProxy* other, uint32_t otherSerial, Fn&& fn) {
     if (self->serial != selfSerial || other->serial != otherSerial) return;
     GameObject* go = self->collider->gameObject();
     GameObject* bodyObject = self->body ? self->body->rb->gameObject() : nullptr;
