@@ -56,18 +56,25 @@ void ContactSort::Sort(std::vector<Entry>& entries) {
 }
 
 void ContactSort::Remember(const std::vector<Entry>& sorted) {
-    m_Keys.clear();
-    m_FirstFound.clear();
-    m_FoundKey.resize(sorted.size());
-    m_FoundPlace.resize(sorted.size());
-    for (const Entry& e : sorted) {
-        if (m_Keys.empty() || m_Keys.back() != e.key) {
-            m_Keys.push_back(e.key);
-            m_FirstFound.push_back(e.index);  // its contacts come by index: this is the first
+    // Written in place (at most one key per entry), then cut to the keys there were.
+    const size_t n = sorted.size();
+    m_Keys.resize(n);
+    m_FirstFound.resize(n);
+    m_FoundKey.resize(n);
+    m_FoundPlace.resize(n);
+    size_t keys = 0;
+    for (size_t s = 0; s < n; ++s) {
+        const Entry& e = sorted[s];
+        if (keys == 0 || m_Keys[keys - 1] != e.key) {
+            m_Keys[keys] = e.key;
+            m_FirstFound[keys] = e.index;  // its contacts come by index: this is the first
+            ++keys;
         }
         m_FoundKey[e.index] = e.key;
-        m_FoundPlace[e.index] = static_cast<uint32_t>(m_Keys.size() - 1);
+        m_FoundPlace[e.index] = static_cast<uint32_t>(keys - 1);
     }
+    m_Keys.resize(keys);
+    m_FirstFound.resize(keys);
 }
 
 }  // namespace eng
