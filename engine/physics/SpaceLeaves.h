@@ -32,11 +32,18 @@ private:
     unsigned BlockHits(size_t block, const btDbvtVolume& box, bool ball, const btVector3& centre,
                        btScalar reach2) const;
 
+    // One block's leaf boxes, coordinate by coordinate (padding: boxes never met).
+    struct alignas(16) Rows {
+        float min[3][kBlock];
+        float max[3][kBlock];
+    };
+    template <bool Ball>
+    unsigned Hits(const Rows& rows, const btDbvtVolume& box, const btVector3& centre, btScalar reach2) const;
+
     int m_Count = 0;
     std::vector<const btDbvtNode*> m_Leaves;  // in query order, padded to whole blocks with nulls
-    std::vector<float> m_Min[3];              // the leaves' boxes by axis (padding: never met)
-    std::vector<float> m_Max[3];
-    std::vector<btDbvtVolume> m_Blocks;  // the box around each block's leaves
+    std::vector<Rows> m_Rows;                 // per block
+    std::vector<btDbvtVolume> m_Blocks;       // the box around each block's leaves
     std::vector<const btDbvtNode*> m_Stack;
 };
 
