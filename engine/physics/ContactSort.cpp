@@ -6,6 +6,13 @@ namespace eng {
 
 namespace {
 
+// Room for at least n elements, and twice as many when it must grow, so that a count creeping up step by
+// step seldom allocates.
+template <class T>
+void Room(std::vector<T>& v, size_t n) {
+    if (v.capacity() < n) v.reserve(2 * n);
+}
+
 bool Before(const ContactSort::Entry& x, const ContactSort::Entry& y) {
     return x.key != y.key ? x.key < y.key : x.index < y.index;
 }
@@ -21,8 +28,11 @@ void ContactSort::Sort(std::vector<Entry>& entries) {
     const size_t n = entries.size();
     // Each contact's pair place: the next one along last step's found order when the keys agree,
     // otherwise looked up (and the walk picks up after that pair's first contact last step).
+    Room(m_Start, m_Keys.size() + 1);
     m_Start.assign(m_Keys.size() + 1, 0);
+    Room(m_Place, n);
     m_Place.resize(n);
+    Room(m_Fresh, n);
     m_Fresh.clear();
     size_t along = 0;
     for (size_t i = 0; i < n; ++i) {
@@ -42,6 +52,7 @@ void ContactSort::Sort(std::vector<Entry>& entries) {
     }
     // Contacts of known pairs counted per pair, then placed in that order (keeping their own order).
     for (size_t k = 1; k < m_Start.size(); ++k) m_Start[k] += m_Start[k - 1];
+    Room(m_Known, n);
     m_Known.resize(n - m_Fresh.size());
     for (size_t i = 0; i < n; ++i)
         if (m_Place[i] != kNone) m_Known[m_Start[m_Place[i]]++] = entries[i];
@@ -58,6 +69,10 @@ void ContactSort::Sort(std::vector<Entry>& entries) {
 void ContactSort::Remember(const std::vector<Entry>& sorted) {
     // Written in place (at most one key per entry), then cut to the keys there were.
     const size_t n = sorted.size();
+    Room(m_Keys, n);
+    Room(m_FirstFound, n);
+    Room(m_FoundKey, n);
+    Room(m_FoundPlace, n);
     m_Keys.resize(n);
     m_FirstFound.resize(n);
     m_FoundKey.resize(n);

@@ -294,6 +294,10 @@ void CrowdBroadphase::TestArea(Space& space, btDbvtProxy* area) {
     if (!space.laidOut) {
         space.leaves.Build(space.tree);
         space.laidOut = true;
+        // An area meets at most every leaf: room for that (and more) before it is needed.
+        const int most = space.leaves.size();
+        if (m_AreaLeaves.capacity() < most) m_AreaLeaves.reserve(2 * most);
+        if (m_AreaUnanswered.capacity() < most) m_AreaUnanswered.reserve(2 * most);
     }
     btDbvtVolume box = Carry(space.inverse, area->leaf->volume);
     const auto* object = static_cast<const btCollisionObject*>(area->m_clientObject);

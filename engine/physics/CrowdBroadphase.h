@@ -18,10 +18,11 @@
 // reports it.
 //
 // Trigger areas (an enemy's search sphere, a fireball) may touch dozens of units at once. With an area
-// test set (SetAreaTest), an area near a space is tested against the space's tree directly every step,
-// in the space's coordinates: its overlaps with the leaves the test answers are reported at once, with
-// no broadphase pair, no pair clean-up and no narrowphase dispatch per unit. Leaves the test cannot
-// answer (shapes without a quick test) are paired with the area as before.
+// test set (SetAreaTest), an area near a space is tested against the space's leaves directly every
+// step, in the space's coordinates (the leaves laid out flat in the order the tree's query meets them,
+// SpaceLeaves): its overlaps with the leaves the test answers are reported at once, with no broadphase
+// pair, no pair clean-up and no narrowphase dispatch per unit. Leaves the test cannot answer (shapes
+// without a quick test) are paired with the area as before.
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 
 #include <memory>

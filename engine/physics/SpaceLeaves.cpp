@@ -9,15 +9,30 @@
 
 namespace eng {
 
+namespace {
+
+// Room for at least n elements, and twice as many when it must grow (the formation's size creeps up and
+// down as units come and go).
+template <class T>
+void Room(std::vector<T>& v, size_t n) {
+    if (v.capacity() < n) v.reserve(2 * n);
+}
+
+}  // namespace
+
 void SpaceLeaves::Build(const btDbvt& tree) {
     m_Count = tree.m_root ? tree.m_leaves : 0;
     const size_t blocks = (static_cast<size_t>(m_Count) + kBlock - 1) / kBlock, padded = blocks * kBlock;
+    Room(m_Leaves, padded);
+    Room(m_Rows, blocks);
+    Room(m_Blocks, blocks);
     m_Leaves.resize(padded);
     m_Rows.resize(blocks);
     m_Blocks.resize(blocks);
     if (!m_Count) return;
     // The walk of the tree's box query: a stack, each node's first child pushed before its second.
     // A tree of n leaves never holds more than n + 1 nodes on it.
+    Room(m_Stack, static_cast<size_t>(m_Count) + 1);
     m_Stack.resize(static_cast<size_t>(m_Count) + 1);
     const btDbvtNode** stack = m_Stack.data();
     int top = 0;
