@@ -1,5 +1,7 @@
 #include "engine/physics/CrowdBroadphase.h"
 
+#include "engine/physics/SpaceLeaves.h"
+
 #include <BulletCollision/BroadphaseCollision/btOverlappingPairCache.h>
 #include <BulletCollision/CollisionDispatch/btCollisionObject.h>
 #include <BulletCollision/CollisionShapes/btSphereShape.h>
@@ -24,6 +26,10 @@ struct CrowdBroadphase::Space {
     btTransform pose = btTransform::getIdentity();
     btTransform inverse = btTransform::getIdentity();
     bool leavesMoved = true;  // a leaf came, went or moved since the last pair search
+    // The leaves laid out flat for the areas' queries; laid out again at each pair search (when an
+    // area is near), after the tree's incremental optimisation and before anything else queries it.
+    SpaceLeaves leaves;
+    bool laidOut = false;
 };
 
 // What a proxy of the base's trees was last tested against a space with: its box in the space's
@@ -87,16 +93,6 @@ constexpr btScalar kReachMargin = 0.15f;
 // Leaf boxes hold their shapes with Bullet's contact threshold (2 cm) and the leaf margin to spare, so
 // this only has to cover the rounding of the change of frame.
 constexpr btScalar kAreaSlack = 0.01f;
-
-btScalar SquaredDistance(const btVector3& p, const btDbvtVolume& box) {
-    btScalar d2 = 0;
-    for (int i = 0; i < 3; ++i) {
-        const btScalar below = box.Mins()[i] - p[i], above = p[i] - box.Maxs()[i];
-        const btScalar out = below > 0 ? below : above > 0 ? above : btScalar(0);
-        d2 += out * out;
-    }
-    return d2;
-}
 
 }  // namespace
 
@@ -280,6 +276,7 @@ void CrowdBroadphase::CollideSpaces() {
         Space* space = m_Spaces[i].get();
         if (!space || !space->tree.m_root) continue;
         space->tree.optimizeIncremental(1);
+        space->laidOut = false;
         Neighbours neighbours;
         neighbours.self = this;
         neighbours.space = space;
@@ -294,43 +291,48 @@ void CrowdBroadphase::CollideSpaces() {
 }
 
 void CrowdBroadphase::TestArea(Space& space, btDbvtProxy* area) {
-    struct Leaves : btDbvt::ICollide {
-        CrowdBroadphase* self = nullptr;
-        btDbvtProxy* area = nullptr;
-        btOverlapFilterCallback* filter = nullptr;
-        bool sphere = false;
-        btVector3 centre{0, 0, 0};  // of a spherical area, in the space's coordinates
-        btScalar reach2 = 0;
-        void Process(const btDbvtNode* leaf) override {
-            auto* rider = static_cast<btDbvtProxy*>(leaf->data);
-            if (sphere && SquaredDistance(centre, leaf->volume) > reach2) return;
-            // The pair cache's filter, as a pair would meet it.
-            if (filter ? !filter->needBroadphaseCollision(area, rider)
-                       : !(area->m_collisionFilterGroup & rider->m_collisionFilterMask) ||
-                             !(rider->m_collisionFilterGroup & area->m_collisionFilterMask))
-                return;
-            if (!self->m_AreaTest->Test(area, rider))
-                self->m_paircache->addOverlappingPair(area, rider);  // the usual narrowphase decides
-        }
-    };
-    Leaves leaves;
-    leaves.self = this;
-    leaves.area = area;
-    leaves.filter = m_paircache->getOverlapFilterCallback();
+    if (!space.laidOut) {
+        space.leaves.Build(space.tree);
+        space.laidOut = true;
+        // An area meets at most every leaf: room for that (and more) before it is needed.
+        const int most = space.leaves.size();
+        if (m_AreaLeaves.capacity() < most) m_AreaLeaves.reserve(2 * most);
+        if (m_AreaUnanswered.capacity() < most) m_AreaUnanswered.reserve(2 * most);
+    }
     btDbvtVolume box = Carry(space.inverse, area->leaf->volume);
     const auto* object = static_cast<const btCollisionObject*>(area->m_clientObject);
     const btCollisionShape* shape = object ? object->getCollisionShape() : nullptr;
+    bool ball = false;
+    btVector3 centre(0, 0, 0);  // of a spherical area, in the space's coordinates
+    btScalar reach2 = 0;
     if (shape && shape->getShapeType() == SPHERE_SHAPE_PROXYTYPE) {
         // Only leaves that reach into the ball can touch it (whoever decides): the box about the ball
         // in the space's coordinates is tighter than its leaf's box turned into them.
         const btScalar radius = static_cast<const btSphereShape*>(shape)->getRadius() + kAreaSlack;
-        leaves.sphere = true;
-        leaves.centre = space.inverse(object->getWorldTransform().getOrigin());
-        leaves.reach2 = radius * radius;
+        ball = true;
+        centre = space.inverse(object->getWorldTransform().getOrigin());
+        reach2 = radius * radius;
         const btVector3 half(radius, radius, radius);
-        box = btDbvtVolume::FromMM(leaves.centre - half, leaves.centre + half);
+        box = btDbvtVolume::FromMM(centre - half, centre + half);
     }
-    space.tree.collideTVNoStackAlloc(space.tree.m_root, box, m_InnerStack, leaves);
+    // The leaves it reaches that pass the pair cache's filter, as a pair would meet it, in the order
+    // the tree's query meets them.
+    btOverlapFilterCallback* filter = m_paircache->getOverlapFilterCallback();
+    m_AreaLeaves.resize(0);
+    space.leaves.Query(box, ball, centre, reach2, [&](const btDbvtNode* leaf) {
+        auto* rider = static_cast<btDbvtProxy*>(leaf->data);
+        if (filter ? !filter->needBroadphaseCollision(area, rider)
+                   : !(area->m_collisionFilterGroup & rider->m_collisionFilterMask) ||
+                         !(rider->m_collisionFilterGroup & area->m_collisionFilterMask))
+            return;
+        m_AreaLeaves.push_back(rider);
+    });
+    if (m_AreaLeaves.size() == 0) return;
+    // All the area's leaves in one call, in that order; those it leaves to the usual narrowphase get
+    // pairs, in the same order.
+    m_AreaUnanswered.resize(0);
+    m_AreaTest->Test(area, &m_AreaLeaves[0], m_AreaLeaves.size(), m_AreaUnanswered);
+    for (int i = 0; i < m_AreaUnanswered.size(); ++i) m_paircache->addOverlappingPair(area, m_AreaUnanswered[i]);
 }
 
 bool CrowdBroadphase::EndsSpacePair(const CrowdProxy* rider, const btDbvtProxy* other) {

@@ -18,10 +18,11 @@
 // reports it.
 //
 // Trigger areas (an enemy's search sphere, a fireball) may touch dozens of units at once. With an area
-// test set (SetAreaTest), an area near a space is tested against the space's tree directly every step,
-// in the space's coordinates: its overlaps with the leaves the test answers are reported at once, with
-// no broadphase pair, no pair clean-up and no narrowphase dispatch per unit. Leaves the test cannot
-// answer (shapes without a quick test) are paired with the area as before.
+// test set (SetAreaTest), an area near a space is tested against the space's leaves directly every
+// step, in the space's coordinates (the leaves laid out flat in the order the tree's query meets them,
+// SpaceLeaves): its overlaps with the leaves the test answers are reported at once, with no broadphase
+// pair, no pair clean-up and no narrowphase dispatch per unit. Leaves the test cannot answer (shapes
+// without a quick test) are paired with the area as before.
 #include <BulletCollision/BroadphaseCollision/btDbvtBroadphase.h>
 
 #include <memory>
@@ -50,9 +51,11 @@ public:
         virtual bool IsArea(const btBroadphaseProxy* proxy) const = 0;
         // Whether the test answers the pair of this area and this space leaf.
         virtual bool Answers(const btBroadphaseProxy* area, const btBroadphaseProxy* leaf) const = 0;
-        // Tests a pair that passed the pair filter and records it when the two overlap; false when the
-        // test does not answer it (it then needs a broadphase pair).
-        virtual bool Test(btBroadphaseProxy* area, btBroadphaseProxy* leaf) = 0;
+        // Tests an area against leaves that passed the pair filter, in their order, and records those
+        // that overlap it; appends the leaves the test does not answer (they need a broadphase pair) to
+        // `unanswered`, in the same order.
+        virtual void Test(btBroadphaseProxy* area, btBroadphaseProxy* const* leaves, int count,
+                          btAlignedObjectArray<btBroadphaseProxy*>& unanswered) = 0;
     };
 
     explicit CrowdBroadphase(int crowdGroup);
@@ -134,6 +137,8 @@ private:
     PoseRefresh m_Refresh = nullptr;
     void* m_RefreshContext = nullptr;
     AreaTest* m_AreaTest = nullptr;
+    btAlignedObjectArray<btBroadphaseProxy*> m_AreaLeaves;       // TestArea's leaves for the area test
+    btAlignedObjectArray<btBroadphaseProxy*> m_AreaUnanswered;   // and those it left to a pair
 };
 
 }  // namespace eng

@@ -24,6 +24,7 @@
 // reported stays the same as without.
 #include "engine/core/Math.h"
 #include "engine/core/Subsystem.h"
+#include "engine/physics/ContactSort.h"
 #include "engine/physics/RaycastHit.h"
 
 #include <cstdint>
@@ -173,12 +174,9 @@ private:
     std::vector<Collider*> m_ScratchColliders;  // AddBody's search (kept: bodies come and go every frame)
     std::vector<std::unique_ptr<FormationProxy>> m_Formations;
 
-    struct ContactOrder {
-        uint64_t key;
-        uint32_t index;  // in m_Contacts
-    };
-    std::vector<Contact> m_Contacts;           // gathered this step, in the order found
-    std::vector<ContactOrder> m_ContactOrder;  // the contacts by pair
+    std::vector<Contact> m_Contacts;                  // gathered this step, in the order found
+    std::vector<ContactSort::Entry> m_ContactOrder;  // the contacts by pair (an entry's index: in m_Contacts)
+    ContactSort m_ContactSort;
     std::vector<Pair> m_Current;      // touching this step, by key
     std::vector<Pair> m_Previous;     // touching last step, by key
     std::vector<Pair> m_Ended;        // stopped touching this step

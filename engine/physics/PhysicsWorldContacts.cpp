@@ -128,15 +128,13 @@ void PhysicsWorld::CollectContacts() {
     // Trigger pairs of simple shapes were answered without manifolds (never compound shapes).
     for (const auto& [o0, o1] : m_Dispatcher->triggerOverlaps())
         AddContact(ColliderOf(o0, -1), ColliderOf(o1, -1), nullptr);
-    // By pair, then in the order found: sorted as small keys (the pair's and the contact's index).
+    // By pair, then in the order found (most pairs keep their place from the step before).
     m_ContactOrder.resize(m_Contacts.size());
     for (size_t i = 0; i < m_Contacts.size(); ++i)
         m_ContactOrder[i] = {m_Contacts[i].key, static_cast<uint32_t>(i)};
-    std::sort(m_ContactOrder.begin(), m_ContactOrder.end(), [](const ContactOrder& x, const ContactOrder& y) {
-        return x.key != y.key ? x.key < y.key : x.index < y.index;
-    });
+    m_ContactSort.Sort(m_ContactOrder);
     m_Current.clear();
-    for (const ContactOrder& order : m_ContactOrder) {
+    for (const ContactSort::Entry& order : m_ContactOrder) {
         const Contact& ct = m_Contacts[order.index];
         if (m_Current.empty() || m_Current.back().key != ct.key) {
             Pair p;
@@ -163,7 +161,7 @@ namespace {
 enum class Message { Enter, Stay, Exit };
 
 // The Component callback bit of a contact message.
-uint32_t CallbackOf(Message msg, bool trigger) {
+constexpr uint32_t CallbackOf(Message msg, bool trigger) {
     if (trigger)
         return msg == Message::Enter  ? Component::kTriggerEnter
                : msg == Message::Stay ? Component::kTriggerStay
@@ -191,8 +189,9 @@ bool WalkObject(GameObject* go, size_t from, uint32_t kind, const ColliderProxy*
 // listeners stand for the object's list while its components are unchanged; once a handler changes
 // them, the rest of the list is walked as it now stands.
 template <class Fn>
-bool SendToObject(GameObject* go, ContactListeners& listeners, uint32_t kind, const ColliderProxy* self,
-                  uint32_t selfSerial, const ColliderProxy* other, uint32_t otherSerial, Fn&& fn) {
+[[gnu::always_inline]] inline bool SendToObject(GameObject* go, ContactListeners& listeners, uint32_t kind,
+                                                const ColliderProxy* self, uint32_t selfSerial,
+                                                const ColliderProxy* other, uint32_t otherSerial, Fn&& fn) {
     if (!(go->componentCallbacks() & kind)) return true;  // nobody here listens
     if (self->serial != selfSerial || other->serial != otherSerial) return false;
     listeners.Refresh(go);
@@ -217,8 +216,8 @@ bool SideListens(uint32_t kind, const ColliderProxy* self) {
 
 // Sends to the collider's object and, when the collider sits below its body, to the body's object.
 template <class Fn>
-void SendToSide(uint32_t kind, ColliderProxy* self, uint32_t selfSerial, const ColliderProxy* other,
-                uint32_t otherSerial, Fn&& fn) {
+[[gnu::always_inline]] inline void SendToSide(uint32_t kind, ColliderProxy* self, uint32_t selfSerial,
+                                              const ColliderProxy* other, uint32_t otherSerial, Fn&& fn) {
     if (self->serial != selfSerial || other->serial != otherSerial) return;
     GameObject* go = self->collider->gameObject();
     GameObject* bodyObject = self->body ? self->body->rb->gameObject() : nullptr;
@@ -228,6 +227,30 @@ void SendToSide(uint32_t kind, ColliderProxy* self, uint32_t selfSerial, const C
         return;
     if (bodyObject && bodyObject != go && (bodyObject->componentCallbacks() & kind))
         SendToObject(bodyObject, self->bodyListeners, kind, self, selfSerial, other, otherSerial, fn);
+}
+
+// A trigger message of one kind, as a component takes it.
+template <Message M>
+struct TriggerCall {
+    Collider* other;
+    void operator()(Component* comp) const {
+        if constexpr (M == Message::Enter)
+            comp->OnTriggerEnter(other);
+        else if constexpr (M == Message::Stay)
+            comp->OnTriggerStay(other);
+        else
+            comp->OnTriggerExit(other);
+    }
+};
+
+// Sends a trigger message to the first collider's side, then to the second's, while the pair stays in
+// the world.
+template <Message M, class TouchingPair>
+void SendTrigger(const TouchingPair& p) {
+    constexpr uint32_t kind = CallbackOf(M, true);
+    if (!p.Valid()) return;
+    SendToSide(kind, p.a, p.serialA, p.b, p.serialB, TriggerCall<M>{p.b->collider});
+    SendToSide(kind, p.b, p.serialB, p.a, p.serialA, TriggerCall<M>{p.a->collider});
 }
 
 }  // namespace
@@ -269,26 +292,8 @@ void PhysicsWorld::Dispatch() {
             cp.otherCollider = other->collider;
         }
     };
-    auto send = [&](const Pair& p, Message msg) {
-        if (!p.Valid()) return;
-        const uint32_t kind = CallbackOf(msg, p.trigger);
-        if (p.trigger) {
-            for (int side = 0; side < 2; ++side) {
-                ColliderProxy* self = side == 0 ? p.a : p.b;
-                const ColliderProxy* other = side == 0 ? p.b : p.a;
-                Collider* otherCollider = other->collider;
-                SendToSide(kind, self, side == 0 ? p.serialA : p.serialB, other,
-                           side == 0 ? p.serialB : p.serialA, [&](Component* comp) {
-                               if (msg == Message::Enter)
-                                   comp->OnTriggerEnter(otherCollider);
-                               else if (msg == Message::Stay)
-                                   comp->OnTriggerStay(otherCollider);
-                               else
-                                   comp->OnTriggerExit(otherCollider);
-                           });
-            }
-            return;
-        }
+    auto sendCollision = [&](const Pair& p, Message msg) {
+        const uint32_t kind = CallbackOf(msg, false);
         for (int side = 0; side < 2; ++side) {
             if (!p.Valid()) return;
             ColliderProxy* self = side == 0 ? p.a : p.b;
@@ -310,11 +315,20 @@ void PhysicsWorld::Dispatch() {
     };
 
     for (const Pair& p : m_Current) {
-        if (p.isNew) send(p, Message::Enter);
-        send(p, Message::Stay);
+        if (p.trigger) {
+            if (p.isNew) SendTrigger<Message::Enter>(p);
+            SendTrigger<Message::Stay>(p);
+            continue;
+        }
+        if (p.isNew) sendCollision(p, Message::Enter);
+        sendCollision(p, Message::Stay);
     }
-    for (const Pair& p : m_Ended)
-        send(p, Message::Exit);
+    for (const Pair& p : m_Ended) {
+        if (p.trigger)
+            SendTrigger<Message::Exit>(p);
+        else
+            sendCollision(p, Message::Exit);
+    }
 
     // What still touches is what the next step compares with.
     std::swap(m_Previous, m_Current);

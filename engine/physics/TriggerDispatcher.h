@@ -34,8 +34,10 @@ public:
     bool IsArea(const btBroadphaseProxy* proxy) const override;
     // The quick test answers the pair (one of the two a sphere).
     bool Answers(const btBroadphaseProxy* area, const btBroadphaseProxy* leaf) const override;
-    // As the pair's narrowphase would: the activity rule, both objects up to date, the quick test.
-    bool Test(btBroadphaseProxy* area, btBroadphaseProxy* leaf) override;
+    // As each pair's narrowphase would, leaf by leaf: the activity rule, both objects up to date, the
+    // quick test; the area's shape is read once for all its leaves.
+    void Test(btBroadphaseProxy* area, btBroadphaseProxy* const* leaves, int count,
+              btAlignedObjectArray<btBroadphaseProxy*>& unanswered) override;
 
     // The pairs answered by the quick path that overlapped since the last clear.
     const std::vector<std::pair<const btCollisionObject*, const btCollisionObject*>>& triggerOverlaps() const {

@@ -51,6 +51,7 @@ enum class Motion {
     LeavingUnit,    // a unit leaves the formation (re-parented to the scene) and runs on its own
     DestroyedUnit,  // a unit is destroyed in the middle of a gate
     Teleported,     // the formation jumps back to its start once
+    SwitchedOffUnit,  // a unit is switched off in the middle of a gate and on again inside a trigger
 };
 
 struct FormationCase {
@@ -99,9 +100,9 @@ protected:
 
     // Runs the scene: a formation of kColumns × kRows units (kinematic bodies with a solid ball or
     // capsule on a child object, one with two balls) runs through a gate, past a watcher's wide
-    // trigger, past a trigger on a layer that ignores the units, against an oncoming ball, with a ray
-    // and a sphere query every step; the first unit senses its neighbours with a trigger of its own.
-    // Returns everything observed.
+    // trigger, through a lying capsule trigger, past a trigger on a layer that ignores the units,
+    // against an oncoming ball, with a ray and a sphere query every step; the first unit senses its
+    // neighbours with a trigger of its own. Returns everything observed.
     Log Run(Motion motion, bool asFormation) {
         m_Log.clear();
         m_Step = 0;
@@ -134,6 +135,13 @@ protected:
         watcher->transform()->SetPosition({4.0f, 0.0f, 14.0f});
         Kinematic(watcher);
         Trigger(watcher, 3.0f);
+        GameObject* bar = Probed("Bar");
+        bar->transform()->SetPosition({-2.0f, 0.5f, 10.0f});
+        auto* capsule = bar->AddComponent<eng::CapsuleCollider>();
+        capsule->SetDirection(eng::CapsuleCollider::Direction::X);
+        capsule->SetRadius(0.6f);
+        capsule->SetHeight(4.2f);
+        capsule->SetIsTrigger(true);
         GameObject* ghost = Probed("Ghost");
         ghost->SetLayer(kGhostLayer);
         ghost->transform()->SetPosition({-0.5f, 0.3f, 11.0f});
@@ -164,6 +172,7 @@ protected:
                 units[2] = nullptr;
             }
             if (motion == Motion::Teleported && m_Step == 45) ft->SetPosition(Vector3(0.0f));
+            if (motion == Motion::SwitchedOffUnit && (m_Step == 36 || m_Step == 56)) units[5]->SetActive(m_Step == 56);
             ball->transform()->SetPosition(ball->transform()->position() - Vector3(0.0f, 0.0f, 0.15f));
             engine->Step(dt);
             if (motion == Motion::Straight && m_Step > 2 && m_Step < 20) {
@@ -198,6 +207,7 @@ protected:
         GameObject::Destroy(formation);
         GameObject::Destroy(gate);
         GameObject::Destroy(watcher);
+        GameObject::Destroy(bar);
         GameObject::Destroy(ghost);
         GameObject::Destroy(ball);
         engine->Step(dt);
@@ -225,6 +235,7 @@ TEST_P(PhysicsFormationTest, ReportsWhatTheSameSceneReportsWithoutTheFormation) 
     EXPECT_TRUE(seen(" Exit:Model"));
     EXPECT_TRUE(seen(" ray U"));
     EXPECT_TRUE(seen("U0 Enter:Model"));  // its trigger meets its neighbours
+    EXPECT_TRUE(seen("Bar Enter:Model"));
     EXPECT_FALSE(seen("Ghost "));
     EXPECT_EQ(riding, plain);
     for (size_t i = 0; i < std::min(riding.size(), plain.size()); ++i)
@@ -246,7 +257,8 @@ INSTANTIATE_TEST_SUITE_P(Motions, PhysicsFormationTest,
                                          FormationCase{"Growing", Motion::Growing},
                                          FormationCase{"LeavingUnit", Motion::LeavingUnit},
                                          FormationCase{"DestroyedUnit", Motion::DestroyedUnit},
-                                         FormationCase{"Teleported", Motion::Teleported}),
+                                         FormationCase{"Teleported", Motion::Teleported},
+                                         FormationCase{"SwitchedOffUnit", Motion::SwitchedOffUnit}),
                          [](const testing::TestParamInfo<FormationCase>& info) { return info.param.name; });
 
 class PhysicsFormationLifetime : public test::EngineTest {};

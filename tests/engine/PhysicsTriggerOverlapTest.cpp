@@ -6,9 +6,12 @@
 #include <btBulletCollisionCommon.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -94,6 +97,63 @@ TEST(PhysicsTriggerOverlapTest, AgreesWithBulletForASphereAgainstEachSimpleShape
         // The poses cover both answers well.
         EXPECT_GT(overlapping, 150) << c.name;
         EXPECT_GT(apart, 150) << c.name;
+    }
+}
+
+// The answer a sphere gets against a capsule, worked out with the capsule's segment ends as its pose
+// carries them (a full transform of each end).
+bool SphereMeetsCapsuleByTheBook(btScalar sphereRadius, const btVector3& centre, const btCapsuleShape& capsule,
+                                 const btTransform& pose) {
+    btVector3 axis(0, 0, 0);
+    axis[capsule.getUpAxis()] = capsule.getHalfHeight();
+    const btVector3 a = pose * -axis, b = pose * axis;
+    const btVector3 ab = b - a;
+    const btScalar len2 = ab.length2();
+    btScalar t = len2 > 0 ? (centre - a).dot(ab) / len2 : 0;
+    t = std::clamp<btScalar>(t, 0, 1);
+    const btScalar d2 = (centre - (a + ab * t)).length2();
+    const btScalar reach = capsule.getRadius() + sphereRadius;
+    return d2 <= reach * reach;
+}
+
+// Right at the edge of touching (the sphere's radius a few units in the last place either side of it),
+// the quick test gives the answer of the worked-out distance bit for bit: how it carries the capsule's
+// segment into the world changes no rounding.
+TEST(PhysicsTriggerOverlapTest, ACapsuleAtTheEdgeOfTouchingGetsTheWorkedOutAnswer) {
+    std::vector<std::unique_ptr<btCapsuleShape>> capsules;
+    capsules.push_back(std::make_unique<btCapsuleShape>(0.3f, 1.0f));
+    capsules.push_back(std::make_unique<btCapsuleShapeX>(0.25f, 2.1f));
+    capsules.push_back(std::make_unique<btCapsuleShapeZ>(0.6f, 0.0f));
+    std::mt19937 random(5);
+    std::uniform_real_distribution<float> place(-3.0f, 3.0f);
+    for (const auto& capsule : capsules) {
+        int overlapping = 0, apart = 0;
+        for (int i = 0; i < 2000; ++i) {
+            const btTransform pose = RandomPose(random, 20.0f);
+            const btVector3 centre = pose.getOrigin() + btVector3(place(random), place(random), place(random));
+            // A radius about where the sphere starts to touch, then stepped across that point.
+            btScalar radius = 1.0f;
+            for (int k = 0; k < 40 && SphereMeetsCapsuleByTheBook(radius, centre, *capsule, pose); ++k) radius *= 0.5f;
+            btScalar lo = radius, hi = 8.0f;
+            for (int k = 0; k < 60; ++k) {
+                const btScalar mid = (lo + hi) / 2;
+                (SphereMeetsCapsuleByTheBook(mid, centre, *capsule, pose) ? hi : lo) = mid;
+            }
+            btScalar r = lo;
+            for (int k = 0; k < 4; ++k) r = std::nextafter(r, btScalar(0));
+            for (int k = 0; k < 8; ++k, r = std::nextafter(r, btScalar(10))) {
+                btSphereShape sphere(r);
+                const btTransform at(btQuaternion::getIdentity(), centre);
+                bool quick = false;
+                ASSERT_TRUE(TriggerDispatcher::TestOverlap(sphere, at, *capsule, pose, quick));
+                const bool expected = SphereMeetsCapsuleByTheBook(r, centre, *capsule, pose);
+                ASSERT_EQ(quick, expected) << "axis " << capsule->getUpAxis() << ", case " << i << ", radius " << r;
+                (quick ? overlapping : apart)++;
+            }
+        }
+        // Both answers come up at the edge.
+        EXPECT_GT(overlapping, 2000);
+        EXPECT_GT(apart, 2000);
     }
 }
 
