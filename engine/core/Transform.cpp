@@ -130,15 +130,17 @@ void Transform::EnsureWorld() const {
     }
 }
 
-// Flattened: the local matrix and the product are made in place, without calls, for every transform
-// of the crowd that a moved group leaves behind.
-[[gnu::flatten]] void Transform::UpdateWorld() const {
+void Transform::UpdateWorld() const {
     m_RotationStale = true;  // most parts are drawn, never asked their rotation: made when asked
     if (m_LocalStale) {
+        static const Matrix4x4 identity(1.0f);
         m_LocalMatrix = ComposeTRS(m_LocalPosition, m_LocalRotation, m_LocalScale);
+        m_LocalIdentity = std::memcmp(&m_LocalMatrix, &identity, sizeof(Matrix4x4)) == 0;
         m_LocalStale = false;
     }
-    if (m_Parent)
+    if (m_Parent && m_LocalIdentity)
+        MultiplyIdentity(m_Parent->m_LocalToWorld, m_LocalToWorld);
+    else if (m_Parent)
         MultiplyAffine(m_Parent->m_LocalToWorld, m_LocalMatrix, m_LocalToWorld);
     else
         m_LocalToWorld = m_LocalMatrix;

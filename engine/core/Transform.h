@@ -172,6 +172,9 @@ private:
     // ancestor then costs one matrix product per descendant, without rebuilding its rotation.
     mutable Matrix4x4 m_LocalMatrix{1.0f};
     mutable bool m_LocalStale = true;
+    // The local matrix is the identity bit for bit (a model sitting on its unit as it is): the world
+    // matrix is made by MultiplyIdentity.
+    mutable bool m_LocalIdentity = true;
     mutable Matrix4x4 m_LocalToWorld{1.0f};
     mutable Vector3 m_WorldPosition{0.0f};
     mutable Quaternion m_WorldRotation{1, 0, 0, 0};

@@ -187,8 +187,9 @@ TEST_F(TransformWorldTest, AGroupMovedManyTimesKeepsEveryUnitOnItsComposedPose) 
         Transform* unit = eng::GameObject::Create("unit", group)->transform();
         unit->SetLocalPositionAndRotation({0.5f * static_cast<float>(i % 5), 0.0f, -0.7f * static_cast<float>(i / 5)},
                                           eng::Quat::Euler(0, 15.0f * static_cast<float>(i), 0));
+        // Half the models sit on their unit as they are (an identity local pose), half are scaled.
         Transform* model = eng::GameObject::Create("model", unit)->transform();
-        model->SetLocalScale({0.8f, 0.8f, 0.8f});
+        if (i % 2) model->SetLocalScale({0.8f, 0.8f, 0.8f});
         units.push_back(unit);
         models.push_back(model);
     }
@@ -206,6 +207,15 @@ TEST_F(TransformWorldTest, AGroupMovedManyTimesKeepsEveryUnitOnItsComposedPose) 
              units[7]->SetLocalRotation(eng::Quat::Euler(0, -40, 0));
          }, 1},
         {"scaled", [&] { group->SetLocalScale({1.0f, 1.5f, 1.0f}); }, 1},
+        {"mirrored and turned half round", [&] {
+             group->SetLocalScale({-1.0f, 1.0f, 1.0f});
+             group->SetLocalRotation(eng::Quat::Euler(0, 180, 0));
+         }, 1},
+        {"a model given a pose and back to none", [&] {
+             models[4]->SetLocalPosition({0.0f, 0.2f, 0.0f});
+             (void)models[4]->localToWorldMatrix();
+             models[4]->SetLocalPosition({0.0f, 0.0f, 0.0f});
+         }, 1},
         {"a unit deactivated and the group moved", [&] {
              units[3]->gameObject()->SetActive(false);
              group->Translate({-2.0f, 0.0f, 0.0f});
@@ -263,12 +273,17 @@ TEST_F(TransformWorldTest, TheProductOfAPoseMatrixMatchesTheGeneralProduct) {
         eng::ComposeTRS({1e6f, -2e-6f, 0.5f}, eng::Quat::Euler(33, -71, 12), {0.001f, 40, -0.0f}),
         eng::ComposeTRS({2, 2, 2}, eng::Quat::Euler(90, 90, 0), {3, -3, 0.25f}),
     };
-    for (const Matrix4x4& a : poses)
+    for (const Matrix4x4& a : poses) {
         for (const Matrix4x4& b : poses) {
             Matrix4x4 out;
             eng::MultiplyAffine(a, b, out);
             EXPECT_TRUE(SameBits(out, Matrix4x4(a * b)));
         }
+        // The product by the identity pose, made without multiplying the columns out.
+        Matrix4x4 out;
+        eng::MultiplyIdentity(a, out);
+        EXPECT_TRUE(SameBits(out, Matrix4x4(a * poses[0])));
+    }
 }
 
 }  // namespace
