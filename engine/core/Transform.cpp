@@ -7,6 +7,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include <algorithm>
+#include <cstring>
 
 namespace eng {
 
@@ -34,9 +35,8 @@ void Transform::NotifyListenersBelow() {
     }
 }
 
-void Transform::CatchUp() const {
+void Transform::CatchUpWithParent() const {
     if (const Transform* p = m_Parent) {
-        p->Sync();
         if (p->m_Version != m_ParentVersionSeen) {
             m_ParentVersionSeen = p->m_Version;
             m_Version = ++s_Versions;
@@ -45,6 +45,20 @@ void Transform::CatchUp() const {
         }
     }
     m_SyncedEpoch = s_PoseEpoch;
+}
+
+void Transform::CatchUp() const {
+    // The chain up to the first ancestor caught up, then caught up from the top down.
+    const Transform* chain[kChainStep];
+    int n = 0;
+    const Transform* t = this;
+    do {
+        chain[n++] = t;
+        t = t->m_Parent;
+    } while (t && t->m_SyncedEpoch != s_PoseEpoch && n < kChainStep);
+    if (n == kChainStep && t) t->Sync();  // deeper than one step: the rest of the chain first
+    while (n > 0)
+        chain[--n]->CatchUpWithParent();
 }
 
 void Transform::ListenToEveryChange() {
@@ -98,19 +112,35 @@ Transform::ChangedFlag::operator bool() const {
 }
 
 void Transform::EnsureWorld() const {
-    Sync();
-    UpdateWorld();
+    if (IsCurrent()) return;
+    // The chain up to the first ancestor that is current (an ancestor of a current transform is
+    // current too), then brought up to date from the top down, each from its parent's fresh values.
+    const Transform* chain[kChainStep];
+    int n = 0;
+    const Transform* t = this;
+    do {
+        chain[n++] = t;
+        t = t->m_Parent;
+    } while (t && !t->IsCurrent() && n < kChainStep);
+    if (n == kChainStep && t) t->EnsureWorld();  // deeper than one step: the rest of the chain first
+    while (n > 0) {
+        const Transform* c = chain[--n];
+        if (c->m_SyncedEpoch != s_PoseEpoch) c->CatchUpWithParent();
+        if (c->m_Dirty) c->UpdateWorld();
+    }
 }
 
 void Transform::UpdateWorld() const {
-    if (!m_Dirty) return;
-    if (m_Parent && m_Parent->m_Dirty) m_Parent->UpdateWorld();
     m_RotationStale = true;  // most parts are drawn, never asked their rotation: made when asked
     if (m_LocalStale) {
+        static const Matrix4x4 identity(1.0f);
         m_LocalMatrix = ComposeTRS(m_LocalPosition, m_LocalRotation, m_LocalScale);
+        m_LocalIdentity = std::memcmp(&m_LocalMatrix, &identity, sizeof(Matrix4x4)) == 0;
         m_LocalStale = false;
     }
-    if (m_Parent)
+    if (m_Parent && m_LocalIdentity)
+        MultiplyIdentity(m_Parent->m_LocalToWorld, m_LocalToWorld);
+    else if (m_Parent)
         MultiplyAffine(m_Parent->m_LocalToWorld, m_LocalMatrix, m_LocalToWorld);
     else
         m_LocalToWorld = m_LocalMatrix;
@@ -136,16 +166,42 @@ void Transform::SetLocalPositionAndRotation(const Vector3& p, const Quaternion& 
     MarkDirty();
 }
 
+namespace {
+bool SameBits(const Quaternion& a, const Quaternion& b) {
+    return std::memcmp(&a, &b, sizeof(Quaternion)) == 0;
+}
+}  // namespace
+
 Quaternion Transform::MakeRotation() const {
     EnsureWorld();
     if (m_RotationStale) {
-        m_WorldRotation = m_Parent ? glm::normalize(m_Parent->rotation() * m_LocalRotation) : m_LocalRotation;
+        // Remade only when the parent's rotation or the local one changed: the same inputs give the
+        // same bits.
+        uint64_t parentStamp = 0;
+        if (m_Parent) {
+            m_Parent->rotation();
+            parentStamp = m_Parent->m_RotationStamp;
+        }
+        if (m_RotationStamp == 0 || parentStamp != m_ParentRotationSeen ||
+            !SameBits(m_LocalRotation, m_LocalRotationSeen)) {
+            m_WorldRotation =
+                m_Parent ? glm::normalize(m_Parent->m_WorldRotation * m_LocalRotation) : m_LocalRotation;
+            m_ParentRotationSeen = parentStamp;
+            m_LocalRotationSeen = m_LocalRotation;
+            m_RotationStamp = ++s_RotationStamps;
+        }
         m_RotationStale = false;
     }
     return m_WorldRotation;
 }
-Matrix4x4 Transform::worldToLocalMatrix() const {
-    return glm::inverse(localToWorldMatrix());
+
+const Matrix4x4& Transform::worldToLocalMatrix() const {
+    const Matrix4x4& world = localToWorldMatrix();  // caught up: the version is the current one
+    if (m_InverseVersion != m_Version) {
+        m_WorldToLocal = glm::inverse(world);
+        m_InverseVersion = m_Version;
+    }
+    return m_WorldToLocal;
 }
 
 Vector3 Transform::lossyScale() const {

@@ -60,7 +60,8 @@ class Transform : public Component {
         if (!IsCurrent()) EnsureWorld();
         return m_LocalToWorld;
     }
-    Matrix4x4 worldToLocalMatrix() const;
+    // The inverse of localToWorldMatrix, kept until the world pose changes.
+    const Matrix4x4& worldToLocalMatrix() const;
     Vector3 TransformPoint(const Vector3& p) const;
     Vector3 InverseTransformPoint(const Vector3& p) const;
     Vector3 TransformDirection(const Vector3& d) const { return rotation() * d; }
@@ -130,13 +131,19 @@ private:
         if (m_SyncedEpoch != s_PoseEpoch) CatchUp();
     }
     void CatchUp() const;
+    // Catches up with the parent alone, the parent being caught up already.
+    void CatchUpWithParent() const;
     // Caught up and the world values cached: nothing to do before reading them.
     bool IsCurrent() const { return m_SyncedEpoch == s_PoseEpoch && !m_Dirty; }
     Quaternion MakeRotation() const;
     void NotifyListenersBelow();
-    // Brings the cached world values up to date.
+    // Brings the cached world values up to date: walks up to the first ancestor that is current, then
+    // catches up and remakes the world values on the way back down, in one loop without recursion.
     void EnsureWorld() const;
+    // Remakes the world values of this transform from its parent's, which are current.
     void UpdateWorld() const;
+    // How many ancestors EnsureWorld and CatchUp take in one loop; a deeper chain takes several.
+    static constexpr int kChainStep = 32;
     // Hierarchy links (World keeps the tree through these).
     void LinkTo(Transform* parent);
     void Unlink();
@@ -165,10 +172,23 @@ private:
     // ancestor then costs one matrix product per descendant, without rebuilding its rotation.
     mutable Matrix4x4 m_LocalMatrix{1.0f};
     mutable bool m_LocalStale = true;
+    // The local matrix is the identity bit for bit (a model sitting on its unit as it is): the world
+    // matrix is made by MultiplyIdentity.
+    mutable bool m_LocalIdentity = true;
     mutable Matrix4x4 m_LocalToWorld{1.0f};
     mutable Vector3 m_WorldPosition{0.0f};
     mutable Quaternion m_WorldRotation{1, 0, 0, 0};
     mutable bool m_RotationStale = true;  // m_WorldRotation is made again when next asked
+    // The world rotation is only remade when what it is made of changed: the parent's world rotation
+    // (told by its stamp, unique over all transforms, new whenever that rotation was remade) or the
+    // local rotation (compared bit for bit). Moving a group without turning it keeps every rotation below.
+    static inline uint64_t s_RotationStamps = 0;
+    mutable uint64_t m_RotationStamp = 0;        // 0 until the world rotation was first made
+    mutable uint64_t m_ParentRotationSeen = 0;   // the parent's stamp when it was made
+    mutable Quaternion m_LocalRotationSeen{1, 0, 0, 0};
+    // The inverse of the world matrix, made when asked, and the version it was made for.
+    mutable Matrix4x4 m_WorldToLocal{1.0f};
+    mutable uint64_t m_InverseVersion = 0;
 };
 
 }  // namespace eng

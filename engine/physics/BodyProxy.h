@@ -7,6 +7,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace eng {
@@ -30,6 +31,26 @@ struct BodyProxy {
     bool inWorld = false;
     bool usesCompound = false;
     btTransform offset = btTransform::getIdentity();  // shape frame relative to the Rigidbody's pose
+    // The rotated part of the last pose made by PoseAt: the basis times the offset's and the offset's
+    // origin rotated, for that world rotation. Valid while `turnKept`; whoever changes `offset` clears it.
+    Quaternion turnRotation{1, 0, 0, 0};
+    btMatrix3x3 turnBasis;
+    btVector3 turnOrigin{0, 0, 0};
+    bool turnKept = false;
+
+    // The Bullet pose for the Rigidbody's world position and rotation: btTransform(q, p) * offset, to
+    // the bit. The rotated part is kept from the last call while the rotation holds bit for bit, so a
+    // crowd moving without turning pays an addition per body.
+    btTransform PoseAt(const Vector3& p, const Quaternion& q) {
+        if (!turnKept || std::memcmp(&q, &turnRotation, sizeof(Quaternion)) != 0) {
+            const btMatrix3x3 turn(btQuaternion(q.x, q.y, q.z, q.w));
+            turnBasis = turn * offset.getBasis();
+            turnOrigin = offset.getOrigin().dot3(turn[0], turn[1], turn[2]);
+            turnRotation = q;
+            turnKept = true;
+        }
+        return btTransform(turnBasis, turnOrigin + btVector3(p.x, p.y, p.z));
+    }
 
     bool needsRebuild = true;  // parts or settings changed: rebuild and re-add at the next sync
     bool partsMoved = false;  // parts on child objects moved relative to the body

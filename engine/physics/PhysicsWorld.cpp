@@ -140,6 +140,7 @@ BodyProxy* PhysicsWorld::AllocBody() {
     b->inWorld = false;
     b->usesCompound = false;
     b->offset = btTransform::getIdentity();
+    b->turnKept = false;
     b->needsRebuild = true;
     b->partsMoved = false;
     b->version = 0;

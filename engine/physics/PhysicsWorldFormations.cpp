@@ -128,7 +128,7 @@ void PhysicsWorld::LeaveFormation(BodyProxy* b) {
 void PhysicsWorld::RefreshBody(BodyProxy* b) {
     // The same pose as a full sync places (see SyncBody), the velocity the formation's.
     Transform* t = b->rb->transform();
-    const btTransform pose = MakePose(t->position(), t->rotation()) * b->offset;
+    const btTransform pose = b->PoseAt(t->position(), t->rotation());
     btRigidBody& body = b->body;
     body.setWorldTransform(pose);
     body.setInterpolationWorldTransform(pose);

@@ -146,7 +146,10 @@ void PhysicsWorld::SyncRider(BodyProxy* b, float dt) {
     Transform* t = rb->transform();
     if (rb->m_IsKinematic != b->kinematic || (b->inWorld && rb->gameObject()->layer() != b->layer))
         b->needsRebuild = true;
-    FormationProxy* f = FormationOf(t->parent());
+    // Still under the formation it rides (formations are live here: UpdateFormations dropped the
+    // destroyed ones): no need to look it up.
+    const Transform* parent = t->parent();
+    FormationProxy* f = b->formation && b->formation->key == parent ? b->formation : FormationOf(parent);
     if (b->formation && b->formation != f) LeaveFormation(b);
     if (f && b->formation == f && !b->needsRebuild && !b->partsMoved && !f->rescaled &&
         t->localPosition() == b->localPosition && t->localRotation() == b->localRotation &&
@@ -196,12 +199,13 @@ void PhysicsWorld::SyncBody(BodyProxy* b, float dt) {
             b->compound.recalculateLocalAabb();
         } else if (b->parts.size() == 1) {
             b->offset = b->parts[0]->local;
+            b->turnKept = false;
         }
         b->version = 0;  // place the body anew below
     }
     b->partsMoved = false;
     if (b->inWorld && !placed && t->version() != b->version) {
-        btTransform pose = MakePose(t->position(), t->rotation()) * b->offset;
+        const btTransform pose = b->PoseAt(t->position(), t->rotation());
         b->body.setWorldTransform(pose);
         if (!b->kinematic || rb->m_Teleported) {
             b->body.setInterpolationWorldTransform(pose);
@@ -230,6 +234,7 @@ void PhysicsWorld::RebuildBody(BodyProxy* b) {
 
     btCollisionShape* shape = &b->empty;
     b->offset = btTransform::getIdentity();
+    b->turnKept = false;
     b->usesCompound = false;
     size_t built = 0;
     for (ColliderProxy* p : b->parts)
@@ -282,7 +287,7 @@ void PhysicsWorld::RebuildBody(BodyProxy* b) {
     b->dampingDt = -1;
 
     Transform* t = rb->transform();
-    btTransform pose = MakePose(t->position(), t->rotation()) * b->offset;
+    const btTransform pose = b->PoseAt(t->position(), t->rotation());
     body.setWorldTransform(pose);
     body.setInterpolationWorldTransform(pose);
     b->version = t->version();
