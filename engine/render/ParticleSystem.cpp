@@ -474,13 +474,25 @@ void ParticleSystem::Advance(float dt) {
     const float* lifetimes = ps.lifetimes.data();
     size_t i = 0;
 #if defined(__SSE2__)
-    // Four at a time while none of them dies (most frames see few deaths).
+    // Four at a time where none of them dies; four with a death among them go one by one (the one
+    // moved into a dead one's place is aged there), then four at a time again.
     const __m128 step = _mm_set1_ps(dt);
     while (i + 4 <= n) {
         const __m128 aged = _mm_add_ps(_mm_loadu_ps(ages + i), step);
-        if (_mm_movemask_ps(_mm_cmpge_ps(aged, _mm_loadu_ps(lifetimes + i))) != 0) break;
-        _mm_storeu_ps(ages + i, aged);
-        i += 4;
+        if (_mm_movemask_ps(_mm_cmpge_ps(aged, _mm_loadu_ps(lifetimes + i))) == 0) {
+            _mm_storeu_ps(ages + i, aged);
+            i += 4;
+            continue;
+        }
+        for (const size_t end = i + 4; i < end && i < n;) {
+            ages[i] += dt;
+            if (ages[i] >= lifetimes[i]) {
+                ps.Remove(i);
+                --n;
+                continue;
+            }
+            ++i;
+        }
     }
 #endif
     while (i < n) {

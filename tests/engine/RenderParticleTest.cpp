@@ -423,7 +423,7 @@ TEST_F(ParticleTest, AdditiveDrawsJoinPastBlendedOnesThatTheyDoNotOverlap) {
 namespace {
 
 // The quads of the last frame, four corners each.
-const std::vector<eng::DynamicVertex>& DrawnCorners(eng::Engine& engine) {
+const eng::DynamicVertices& DrawnCorners(eng::Engine& engine) {
     return engine.GetSubsystem<eng::RenderSystem>()->lastFrame().vertices;
 }
 
