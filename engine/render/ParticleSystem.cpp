@@ -138,7 +138,7 @@ ParticleSystem::ParticleSystem() {
 }
 
 ParticleSystem::~ParticleSystem() {
-    if (RenderSystem* rs = RenderSystem::Current()) rs->UnregisterParticles(this);
+    if (RenderSystem* rs = RenderSystem::Current()) rs->ForgetParticles(this);
 }
 
 void ParticleSystem::OnEnable() {
@@ -221,16 +221,16 @@ void ParticleSystem::Particles::Reserve(size_t n) {
     ages.reserve(n);
 }
 
-size_t ParticleSystem::Particles::Add() {
-    positions.emplace_back(0.0f);
-    velocities.emplace_back(0.0f);
-    colors.emplace_back();
-    sizes.push_back(1.0f);
-    rotations.push_back(0.0f);
-    angularVelocities.push_back(0.0f);
-    lifetimes.push_back(1.0f);
+void ParticleSystem::Particles::Add(const Vector4& position, const Vector4& velocity, float lifetime, float size,
+                                    float rotation, const Color& color, float spin) {
+    positions.push_back(position);
+    velocities.push_back(velocity);
+    colors.push_back(color);
+    sizes.push_back(size);
+    rotations.push_back(rotation);
+    angularVelocities.push_back(spin);
+    lifetimes.push_back(lifetime);
     ages.push_back(0.0f);
-    return ages.size() - 1;
 }
 
 void ParticleSystem::Particles::Remove(size_t i) {
@@ -272,7 +272,7 @@ void ParticleSystem::Emit(int count) {
 
 // ---- Simulation ----
 
-float ParticleSystem::Rand() {
+inline float ParticleSystem::Rand() {
     // xorshift32: a private stream, so effects never disturb the game's random numbers.
     m_Rng ^= m_Rng << 13;
     m_Rng ^= m_Rng >> 17;
@@ -338,28 +338,29 @@ void ParticleSystem::EmitOne(EmitSpace& space) {
         }
         pos += m_Shape.position;
     }
-    Particles& ps = m_Particles;
-    const size_t i = ps.Add();
-    float speed = m_Main.startSpeed.Evaluate(Rand());
+    // The start values are drawn in this order from the stream: speed, lifetime, size, rotation,
+    // colour, spin.
+    const float speed = m_Main.startSpeed.Evaluate(Rand());
+    Vector4 position, velocity;
     if (m_Main.simulationSpace == SimulationSpace::World) {
         if (!space.toWorld) {
             space.toWorld = &transform()->localToWorldMatrix();
             space.scale = ScaleFactor();
         }
         const Matrix4x4& m = *space.toWorld;
-        ps.positions[i] = Vector4(Vector3(m * Vector4(pos, 1.0f)), 0.0f);
-        ps.velocities[i] = Vector4(Vec::Normalized(Vector3(m * Vector4(dir, 0.0f))) * speed * space.scale, 0.0f);
+        position = Vector4(Vector3(m * Vector4(pos, 1.0f)), 0.0f);
+        velocity = Vector4(Vec::Normalized(Vector3(m * Vector4(dir, 0.0f))) * speed * space.scale, 0.0f);
     } else {
-        ps.positions[i] = Vector4(pos, 0.0f);
-        ps.velocities[i] = Vector4(dir * speed, 0.0f);
+        position = Vector4(pos, 0.0f);
+        velocity = Vector4(dir * speed, 0.0f);
     }
-    ps.lifetimes[i] = std::max(m_Main.startLifetime.Evaluate(Rand()), 1e-3f);
-    ps.sizes[i] = m_Main.startSize.Evaluate(Rand());
-    ps.rotations[i] = m_Main.startRotation.Evaluate(Rand());
-    ps.colors[i] = m_Main.startColor.Evaluate(Rand());
+    const float lifetime = std::max(m_Main.startLifetime.Evaluate(Rand()), 1e-3f);
+    const float size = m_Main.startSize.Evaluate(Rand());
+    const float rotation = m_Main.startRotation.Evaluate(Rand());
+    const Color color = m_Main.startColor.Evaluate(Rand());
     const float spin =
         m_RotationOverLifetime.enabled ? m_RotationOverLifetime.angularVelocity.Evaluate(Rand()) : 0.0f;
-    ps.angularVelocities[i] = spin;
+    m_Particles.Add(position, velocity, lifetime, size, rotation, color, spin);
     if (spin != 0.0f) m_Turning = true;
 }
 
@@ -464,6 +465,24 @@ void Move(Vector4* pos, Vector4* vel, size_t n, bool pulled, const Vector3& pull
 #endif
 }
 
+// The largest |x| of n values.
+float LargestMagnitude(const float* x, size_t n) {
+    float most = 0.0f;
+    size_t i = 0;
+#if defined(__SSE2__)
+    const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
+    __m128 m4 = _mm_setzero_ps();
+    for (; i + 4 <= n; i += 4)
+        m4 = _mm_max_ps(m4, _mm_and_ps(_mm_loadu_ps(x + i), magnitude));
+    alignas(16) float lanes[4];
+    _mm_store_ps(lanes, m4);
+    most = std::max(std::max(lanes[0], lanes[1]), std::max(lanes[2], lanes[3]));
+#endif
+    for (; i < n; ++i)
+        most = std::max(most, std::fabs(x[i]));
+    return most;
+}
+
 }  // namespace
 
 void ParticleSystem::Advance(float dt) {
@@ -526,9 +545,7 @@ void ParticleSystem::Advance(float dt) {
 
     // The bounds of the living particles, for culling: the box around them in the simulation space,
     // carried into the world when the system is local, widened by the largest quad.
-    float maxSize = 0.0f;
-    for (const float size : ps.sizes)
-        maxSize = std::max(maxSize, std::fabs(size));
+    const float maxSize = LargestMagnitude(ps.sizes.data(), n);
     Vector3 center = (lo + hi) * 0.5f, extents = (hi - lo) * 0.5f;
     if (m_Main.simulationSpace == SimulationSpace::Local) {
         const Matrix4x4& m = transform()->localToWorldMatrix();

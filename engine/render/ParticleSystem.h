@@ -166,6 +166,8 @@ class ParticleSystem : public Renderer {
     // Emitting (between Play and Stop or the end of a non-looping run).
     bool isPlaying() const { return m_Emitting; }
     bool isEmitting() const { return m_Emitting; }
+    // Played and not yet reported as stopped: what Simulate advances.
+    bool isRunning() const { return m_Running; }
     // Not playing and no particles left.
     bool isStopped() const { return !m_Emitting && m_Particles.empty(); }
     int particleCount() const { return static_cast<int>(m_Particles.count()); }
@@ -200,8 +202,9 @@ private:
         bool empty() const { return ages.empty(); }
         void Clear();
         void Reserve(size_t n);
-        // Appends a particle (zero everything, size and lifetime 1) and returns its index.
-        size_t Add();
+        // Appends a particle of age 0.
+        void Add(const Vector4& position, const Vector4& velocity, float lifetime, float size, float rotation,
+                 const Color& color, float spin);
         // Removes particle i; the last particle moves into its place.
         void Remove(size_t i);
     };
