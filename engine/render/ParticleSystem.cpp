@@ -546,6 +546,7 @@ void ParticleSystem::Advance(float dt) {
     // The bounds of the living particles, for culling: the box around them in the simulation space,
     // carried into the world when the system is local, widened by the largest quad.
     const float maxSize = LargestMagnitude(ps.sizes.data(), n);
+    m_LargestSize = maxSize;
     Vector3 center = (lo + hi) * 0.5f, extents = (hi - lo) * 0.5f;
     if (m_Main.simulationSpace == SimulationSpace::Local) {
         const Matrix4x4& m = transform()->localToWorldMatrix();
@@ -614,15 +615,29 @@ void ParticleSystem::Collect(RenderCollector& out) {
     const Color tint = mat ? mat->color() : Color::White();
     const Matrix4x4& m = transform()->localToWorldMatrix();
     const bool local = m_Main.simulationSpace == SimulationSpace::Local;
-    uint32_t firstIndex = 0;
-    DynamicVertex* v = out.AllocateQuads(static_cast<int>(n), firstIndex);
     const float half = ScaleFactor() * 0.5f;
     const Vector3 right = out.cameraRight() * half, up = out.cameraUp() * half;
-    // The corner offsets of an upright quad of size 1: bottom-left is -diag, top-left -anti.
-    const Vector3 diag = right + up, anti = right - up;
     const bool sizeOn = m_SizeOverLifetime.enabled, colorOn = m_ColorOverLifetime.enabled;
     m_Tables.Update(sizeOn, m_SizeOverLifetime.size, colorOn, m_ColorOverLifetime.color);
     const bool overAge = sizeOn || colorOn;  // the tables are 1 and white for a module switched off
+    uint32_t firstIndex = 0;
+
+    // Decided for the whole system from its largest particle at the nearest point of its bounds.
+    const float across = m_LargestSize * m_Tables.largestSize() * half * 2.0f * out.PixelsPerUnitNear(m_Bounds);
+    if (across >= kOutlinePixels) {
+        const ParticleOutline& outline = OutlineOf(tex);
+        if (!outline.square()) {
+            WriteOutlines(out.AllocateOctagons(static_cast<int>(n), firstIndex), outline, right, up, tint, overAge);
+            out.AddDynamic(shader, mat, tex, Matrix4x4(1.0f), Color::White(), firstIndex,
+                           static_cast<uint32_t>(n * 18), shader.renderQueue(), sortingOrder(),
+                           out.DepthOf(transform()->position()));
+            return;
+        }
+    }
+
+    DynamicVertex* v = out.AllocateQuads(static_cast<int>(n), firstIndex);
+    // The corner offsets of an upright quad of size 1: bottom-left is -diag, top-left -anti.
+    const Vector3 diag = right + up, anti = right - up;
 
     const Vector4* pos = ps.positions.data();
     const Color* colors = ps.colors.data();
@@ -722,6 +737,51 @@ void ParticleSystem::Collect(RenderCollector& out) {
 #endif
     out.AddDynamic(shader, mat, tex, Matrix4x4(1.0f), Color::White(), firstIndex, static_cast<uint32_t>(n * 6),
                    shader.renderQueue(), sortingOrder(), out.DepthOf(transform()->position()));
+}
+
+const ParticleOutline& ParticleSystem::OutlineOf(const Texture* texture) {
+    const int id = texture ? texture->GetInstanceID() : 0;
+    const uint64_t version = texture ? texture->version() : 0;
+    if (id != m_OutlineTexture || version != m_OutlineVersion) {
+        m_Outline = ParticleOutline::Of(texture);
+        m_OutlineTexture = id;
+        m_OutlineVersion = version;
+    }
+    return m_Outline;
+}
+
+void ParticleSystem::WriteOutlines(DynamicVertex* v, const ParticleOutline& outline, const Vector3& right,
+                                   const Vector3& up, const Color& tint, bool overAge) const {
+    const Particles& ps = m_Particles;
+    const size_t n = ps.count();
+    const Matrix4x4& m = transform()->localToWorldMatrix();
+    const bool local = m_Main.simulationSpace == SimulationSpace::Local;
+    const Vector3 c0(m[0]), c1(m[1]), c2(m[2]), c3(m[3]);
+    // A corner at (u, v) of the texture sits at the centre + (2u - 1) x the quad's half right
+    // + (2v - 1) x its half up, as the quad's own corners do.
+    float across[ParticleOutline::kCorners], along[ParticleOutline::kCorners];
+    for (int k = 0; k < ParticleOutline::kCorners; ++k) {
+        across[k] = outline.corners()[static_cast<size_t>(k)].x * 2.0f - 1.0f;
+        along[k] = outline.corners()[static_cast<size_t>(k)].y * 2.0f - 1.0f;
+    }
+    for (size_t i = 0; i < n; ++i, v += ParticleOutline::kCorners) {
+        float grow = 1.0f;
+        Color fade = Color::White();
+        if (overAge) m_Tables.Sample(ps.ages[i] / ps.lifetimes[i], grow, fade);
+        const Vector3 p(ps.positions[i]);
+        const Vector3 w = local ? ToWorld(c0, c1, c2, c3, p) : p;
+        const float h = ps.sizes[i] * grow;
+        Vector3 r = right * h, u = up * h;
+        if (ps.rotations[i] != 0.0f) {
+            const float rad = ps.rotations[i] * Mathf::Deg2Rad;
+            const float cs = std::cos(rad), sn = std::sin(rad);
+            r = (right * cs + up * sn) * h;
+            u = (up * cs - right * sn) * h;
+        }
+        const Color32 c(ps.colors[i] * tint * fade);
+        for (int k = 0; k < ParticleOutline::kCorners; ++k)
+            v[k] = {w + r * across[k] + u * along[k], outline.corners()[static_cast<size_t>(k)], c};
+    }
 }
 
 }  // namespace eng

@@ -23,6 +23,8 @@
 #include "engine/core/Event.h"
 #include "engine/core/Gradient.h"
 #include "engine/render/ParticleCurveTable.h"
+#include "engine/render/ParticleOutline.h"
+#include "engine/render/RenderFrame.h"
 #include "engine/core/Math.h"
 #include "engine/core/TypeInfo.h"
 #include "engine/render/Renderer.h"
@@ -231,7 +233,20 @@ private:
     SizeOverLifetimeModule m_SizeOverLifetime;
     RotationOverLifetimeModule m_RotationOverLifetime;
 
+    // Particles whose quads would be at least this many pixels across on screen are drawn as their
+    // texture's outline (fewer transparent pixels to fill); smaller ones as quads (fewer triangles).
+    static constexpr float kOutlinePixels = 96.0f;
+    // The outline of the texture drawn with, and which texture and version it was taken from.
+    const ParticleOutline& OutlineOf(const Texture* texture);
+    // Writes the living particles as outlines into `v` (8 corners each).
+    void WriteOutlines(DynamicVertex* v, const ParticleOutline& outline, const Vector3& right, const Vector3& up,
+                       const Color& tint, bool overAge) const;
+
     ParticleCurveTable m_Tables;  // size and colour over the age, for drawing
+    ParticleOutline m_Outline;
+    int m_OutlineTexture = 0;
+    uint64_t m_OutlineVersion = 0;
+    float m_LargestSize = 0.0f;  // of the living particles' start sizes, as a magnitude
     Particles m_Particles;
     bool m_Turning = false;  // some living particle has an angular velocity
     std::vector<int> m_BurstCycles;

@@ -375,6 +375,28 @@ DynamicVertex* RenderCollector::AllocateQuads(int quads, uint32_t& firstIndex) {
     return m_Frame.vertices.data() + base;
 }
 
+DynamicVertex* RenderCollector::AllocateOctagons(int shapes, uint32_t& firstIndex) {
+    const uint32_t base = static_cast<uint32_t>(m_Frame.vertices.size());
+    firstIndex = static_cast<uint32_t>(m_Frame.indices.size());
+    m_Frame.vertices.resize(m_Frame.vertices.size() + static_cast<size_t>(shapes) * 8);
+    m_Frame.indices.resize(m_Frame.indices.size() + static_cast<size_t>(shapes) * 18);
+    uint32_t* out = m_Frame.indices.data() + firstIndex;
+    for (uint32_t v = base, end = base + static_cast<uint32_t>(shapes) * 8; v < end; v += 8)
+        for (uint32_t k = 1; k < 7; ++k, out += 3) {
+            out[0] = v;
+            out[1] = v + k;
+            out[2] = v + k + 1;
+        }
+    return m_Frame.vertices.data() + base;
+}
+
+float RenderCollector::PixelsPerUnitNear(const Bounds& b) const {
+    if (m_PixelScale <= 0.0f) return 0.0f;
+    const float w = m_ClipW.x * b.center.x + m_ClipW.y * b.center.y + m_ClipW.z * b.center.z + m_ClipW.w;
+    const float nearest = w - glm::length(b.extents);
+    return nearest > 1e-3f ? m_PixelScale / nearest : m_PixelScale * 1e3f;
+}
+
 uint32_t RenderCollector::AddGeometry(const DynamicVertex* vertices, size_t vertexCount,
                                       const uint32_t* indices, size_t indexCount) {
     uint32_t base = static_cast<uint32_t>(m_Frame.vertices.size());
