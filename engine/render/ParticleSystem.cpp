@@ -764,6 +764,47 @@ void ParticleSystem::WriteOutlines(DynamicVertex* v, const ParticleOutline& outl
         across[k] = outline.corners()[static_cast<size_t>(k)].x * 2.0f - 1.0f;
         along[k] = outline.corners()[static_cast<size_t>(k)].y * 2.0f - 1.0f;
     }
+#if defined(__SSE2__)
+    // Each corner as in the quads' loop: x, y, z, u in one 16-byte store, then v and the colour.
+    const __m128 tint4 = _mm_loadu_ps(&tint.r);
+    __m128 s4[ParticleOutline::kCorners], t4[ParticleOutline::kCorners], u4[ParticleOutline::kCorners];
+    uint64_t vBits[ParticleOutline::kCorners];
+    for (int k = 0; k < ParticleOutline::kCorners; ++k) {
+        const Vector2& uv = outline.corners()[static_cast<size_t>(k)];
+        s4[k] = _mm_set1_ps(across[k]);
+        t4[k] = _mm_set1_ps(along[k]);
+        u4[k] = _mm_setr_ps(0.0f, 0.0f, 0.0f, uv.x);
+        uint32_t bits = 0;
+        std::memcpy(&bits, &uv.y, 4);
+        vBits[k] = bits;
+    }
+    for (size_t i = 0; i < n; ++i, v += ParticleOutline::kCorners) {
+        float grow = 1.0f;
+        Color fade = Color::White();
+        if (overAge) m_Tables.Sample(ps.ages[i] / ps.lifetimes[i], grow, fade);
+        const Vector3 p(ps.positions[i]);
+        const Vector3 w = local ? ToWorld(c0, c1, c2, c3, p) : p;
+        const float h = ps.sizes[i] * grow;
+        Vector3 r = right * h, u = up * h;
+        if (ps.rotations[i] != 0.0f) {
+            const float rad = ps.rotations[i] * Mathf::Deg2Rad;
+            const float cs = std::cos(rad), sn = std::sin(rad);
+            r = (right * cs + up * sn) * h;
+            u = (up * cs - right * sn) * h;
+        }
+        const __m128 w4 = _mm_setr_ps(w.x, w.y, w.z, 0.0f), r4 = _mm_setr_ps(r.x, r.y, r.z, 0.0f),
+                     up4 = _mm_setr_ps(u.x, u.y, u.z, 0.0f);
+        const uint64_t color = static_cast<uint64_t>(PackProduct(ps.colors[i], tint4, _mm_loadu_ps(&fade.r))) << 32;
+        char* bytes = reinterpret_cast<char*>(v);
+        for (int k = 0; k < ParticleOutline::kCorners; ++k, bytes += sizeof(DynamicVertex)) {
+            const __m128 at =
+                _mm_add_ps(_mm_add_ps(w4, u4[k]), _mm_add_ps(_mm_mul_ps(r4, s4[k]), _mm_mul_ps(up4, t4[k])));
+            _mm_storeu_ps(reinterpret_cast<float*>(bytes), at);
+            const uint64_t rest = color | vBits[k];
+            std::memcpy(bytes + 16, &rest, 8);
+        }
+    }
+#else
     for (size_t i = 0; i < n; ++i, v += ParticleOutline::kCorners) {
         float grow = 1.0f;
         Color fade = Color::White();
@@ -780,8 +821,9 @@ void ParticleSystem::WriteOutlines(DynamicVertex* v, const ParticleOutline& outl
         }
         const Color32 c(ps.colors[i] * tint * fade);
         for (int k = 0; k < ParticleOutline::kCorners; ++k)
-            v[k] = {w + r * across[k] + u * along[k], outline.corners()[static_cast<size_t>(k)], c};
+            v[k] = {w + (r * across[k] + u * along[k]), outline.corners()[static_cast<size_t>(k)], c};
     }
+#endif
 }
 
 }  // namespace eng
