@@ -1,6 +1,8 @@
 #pragma once
 // eng::ParticleSystem: CPU-simulated particles drawn as camera-facing quads with the material of slot 0
 // ("Particles/Alpha" or "Particles/Additive"; a soft round spot when the material has no texture).
+// Particles large on screen are drawn as the eight-sided outline of their texture's visible part
+// instead (ParticleOutline), which leaves out the quad's clear corners and looks the same.
 //
 // Modules, as usual particle engines have them: main (duration, looping, start lifetime / speed /
 // size / rotation / colour as a constant or random between two values, gravity, simulation space,
