@@ -1,5 +1,8 @@
 #include "engine/render/ParticleCurveTable.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace eng {
 
 ParticleCurveTable::ParticleCurveTable() {
@@ -15,6 +18,9 @@ void ParticleCurveTable::Update(bool sizeOn, const AnimationCurve& size, bool co
             m_Size[static_cast<size_t>(i)] =
                 sizeOn ? size.Evaluate(static_cast<float>(i) / static_cast<float>(kSamples - 1)) : 1.0f;
         m_Size[kSamples] = m_Size[kSamples - 1];
+        m_LargestSize = 0.0f;
+        for (const float v : m_Size)
+            m_LargestSize = std::max(m_LargestSize, std::fabs(v));
     }
     if (colorOn != m_ColorOn || (colorOn && !(color == m_ColorGradient))) {
         m_ColorOn = colorOn;

@@ -49,6 +49,9 @@ public:
         f = x - static_cast<float>(at);
     }
     float SizeSample(size_t i) const { return m_Size[i]; }
+    // The largest size multiplier of the table, as a magnitude (a particle never draws larger than its
+    // start size times this).
+    float largestSize() const { return m_LargestSize; }
     const Color& ColorSample(size_t i) const { return m_Color[i]; }
 
     // Samples per table, over ages 0..1 inclusive.
@@ -62,6 +65,7 @@ private:
 
     bool m_SizeOn = false;
     bool m_ColorOn = false;
+    float m_LargestSize = 1.0f;
     AnimationCurve m_SizeCurve;  // what the tables were sampled from
     Gradient m_ColorGradient;
     // One more sample than kSamples: the last repeated, so that a lookup at the end needs no test.

@@ -138,7 +138,7 @@ ParticleSystem::ParticleSystem() {
 }
 
 ParticleSystem::~ParticleSystem() {
-    if (RenderSystem* rs = RenderSystem::Current()) rs->UnregisterParticles(this);
+    if (RenderSystem* rs = RenderSystem::Current()) rs->ForgetParticles(this);
 }
 
 void ParticleSystem::OnEnable() {
@@ -221,16 +221,16 @@ void ParticleSystem::Particles::Reserve(size_t n) {
     ages.reserve(n);
 }
 
-size_t ParticleSystem::Particles::Add() {
-    positions.emplace_back(0.0f);
-    velocities.emplace_back(0.0f);
-    colors.emplace_back();
-    sizes.push_back(1.0f);
-    rotations.push_back(0.0f);
-    angularVelocities.push_back(0.0f);
-    lifetimes.push_back(1.0f);
+void ParticleSystem::Particles::Add(const Vector4& position, const Vector4& velocity, float lifetime, float size,
+                                    float rotation, const Color& color, float spin) {
+    positions.push_back(position);
+    velocities.push_back(velocity);
+    colors.push_back(color);
+    sizes.push_back(size);
+    rotations.push_back(rotation);
+    angularVelocities.push_back(spin);
+    lifetimes.push_back(lifetime);
     ages.push_back(0.0f);
-    return ages.size() - 1;
 }
 
 void ParticleSystem::Particles::Remove(size_t i) {
@@ -272,7 +272,7 @@ void ParticleSystem::Emit(int count) {
 
 // ---- Simulation ----
 
-float ParticleSystem::Rand() {
+inline float ParticleSystem::Rand() {
     // xorshift32: a private stream, so effects never disturb the game's random numbers.
     m_Rng ^= m_Rng << 13;
     m_Rng ^= m_Rng >> 17;
@@ -338,28 +338,29 @@ void ParticleSystem::EmitOne(EmitSpace& space) {
         }
         pos += m_Shape.position;
     }
-    Particles& ps = m_Particles;
-    const size_t i = ps.Add();
-    float speed = m_Main.startSpeed.Evaluate(Rand());
+    // The start values are drawn in this order from the stream: speed, lifetime, size, rotation,
+    // colour, spin.
+    const float speed = m_Main.startSpeed.Evaluate(Rand());
+    Vector4 position, velocity;
     if (m_Main.simulationSpace == SimulationSpace::World) {
         if (!space.toWorld) {
             space.toWorld = &transform()->localToWorldMatrix();
             space.scale = ScaleFactor();
         }
         const Matrix4x4& m = *space.toWorld;
-        ps.positions[i] = Vector4(Vector3(m * Vector4(pos, 1.0f)), 0.0f);
-        ps.velocities[i] = Vector4(Vec::Normalized(Vector3(m * Vector4(dir, 0.0f))) * speed * space.scale, 0.0f);
+        position = Vector4(Vector3(m * Vector4(pos, 1.0f)), 0.0f);
+        velocity = Vector4(Vec::Normalized(Vector3(m * Vector4(dir, 0.0f))) * speed * space.scale, 0.0f);
     } else {
-        ps.positions[i] = Vector4(pos, 0.0f);
-        ps.velocities[i] = Vector4(dir * speed, 0.0f);
+        position = Vector4(pos, 0.0f);
+        velocity = Vector4(dir * speed, 0.0f);
     }
-    ps.lifetimes[i] = std::max(m_Main.startLifetime.Evaluate(Rand()), 1e-3f);
-    ps.sizes[i] = m_Main.startSize.Evaluate(Rand());
-    ps.rotations[i] = m_Main.startRotation.Evaluate(Rand());
-    ps.colors[i] = m_Main.startColor.Evaluate(Rand());
+    const float lifetime = std::max(m_Main.startLifetime.Evaluate(Rand()), 1e-3f);
+    const float size = m_Main.startSize.Evaluate(Rand());
+    const float rotation = m_Main.startRotation.Evaluate(Rand());
+    const Color color = m_Main.startColor.Evaluate(Rand());
     const float spin =
         m_RotationOverLifetime.enabled ? m_RotationOverLifetime.angularVelocity.Evaluate(Rand()) : 0.0f;
-    ps.angularVelocities[i] = spin;
+    m_Particles.Add(position, velocity, lifetime, size, rotation, color, spin);
     if (spin != 0.0f) m_Turning = true;
 }
 
@@ -464,6 +465,24 @@ void Move(Vector4* pos, Vector4* vel, size_t n, bool pulled, const Vector3& pull
 #endif
 }
 
+// The largest |x| of n values.
+float LargestMagnitude(const float* x, size_t n) {
+    float most = 0.0f;
+    size_t i = 0;
+#if defined(__SSE2__)
+    const __m128 magnitude = _mm_castsi128_ps(_mm_set1_epi32(0x7FFFFFFF));
+    __m128 m4 = _mm_setzero_ps();
+    for (; i + 4 <= n; i += 4)
+        m4 = _mm_max_ps(m4, _mm_and_ps(_mm_loadu_ps(x + i), magnitude));
+    alignas(16) float lanes[4];
+    _mm_store_ps(lanes, m4);
+    most = std::max(std::max(lanes[0], lanes[1]), std::max(lanes[2], lanes[3]));
+#endif
+    for (; i < n; ++i)
+        most = std::max(most, std::fabs(x[i]));
+    return most;
+}
+
 }  // namespace
 
 void ParticleSystem::Advance(float dt) {
@@ -474,13 +493,25 @@ void ParticleSystem::Advance(float dt) {
     const float* lifetimes = ps.lifetimes.data();
     size_t i = 0;
 #if defined(__SSE2__)
-    // Four at a time while none of them dies (most frames see few deaths).
+    // Four at a time where none of them dies; four with a death among them go one by one (the one
+    // moved into a dead one's place is aged there), then four at a time again.
     const __m128 step = _mm_set1_ps(dt);
     while (i + 4 <= n) {
         const __m128 aged = _mm_add_ps(_mm_loadu_ps(ages + i), step);
-        if (_mm_movemask_ps(_mm_cmpge_ps(aged, _mm_loadu_ps(lifetimes + i))) != 0) break;
-        _mm_storeu_ps(ages + i, aged);
-        i += 4;
+        if (_mm_movemask_ps(_mm_cmpge_ps(aged, _mm_loadu_ps(lifetimes + i))) == 0) {
+            _mm_storeu_ps(ages + i, aged);
+            i += 4;
+            continue;
+        }
+        for (const size_t end = i + 4; i < end && i < n;) {
+            ages[i] += dt;
+            if (ages[i] >= lifetimes[i]) {
+                ps.Remove(i);
+                --n;
+                continue;
+            }
+            ++i;
+        }
     }
 #endif
     while (i < n) {
@@ -514,9 +545,8 @@ void ParticleSystem::Advance(float dt) {
 
     // The bounds of the living particles, for culling: the box around them in the simulation space,
     // carried into the world when the system is local, widened by the largest quad.
-    float maxSize = 0.0f;
-    for (const float size : ps.sizes)
-        maxSize = std::max(maxSize, std::fabs(size));
+    const float maxSize = LargestMagnitude(ps.sizes.data(), n);
+    m_LargestSize = maxSize;
     Vector3 center = (lo + hi) * 0.5f, extents = (hi - lo) * 0.5f;
     if (m_Main.simulationSpace == SimulationSpace::Local) {
         const Matrix4x4& m = transform()->localToWorldMatrix();
@@ -585,15 +615,29 @@ void ParticleSystem::Collect(RenderCollector& out) {
     const Color tint = mat ? mat->color() : Color::White();
     const Matrix4x4& m = transform()->localToWorldMatrix();
     const bool local = m_Main.simulationSpace == SimulationSpace::Local;
-    uint32_t firstIndex = 0;
-    DynamicVertex* v = out.AllocateQuads(static_cast<int>(n), firstIndex);
     const float half = ScaleFactor() * 0.5f;
     const Vector3 right = out.cameraRight() * half, up = out.cameraUp() * half;
-    // The corner offsets of an upright quad of size 1: bottom-left is -diag, top-left -anti.
-    const Vector3 diag = right + up, anti = right - up;
     const bool sizeOn = m_SizeOverLifetime.enabled, colorOn = m_ColorOverLifetime.enabled;
     m_Tables.Update(sizeOn, m_SizeOverLifetime.size, colorOn, m_ColorOverLifetime.color);
     const bool overAge = sizeOn || colorOn;  // the tables are 1 and white for a module switched off
+    uint32_t firstIndex = 0;
+
+    // Decided for the whole system from its largest particle at the nearest point of its bounds.
+    const float across = m_LargestSize * m_Tables.largestSize() * half * 2.0f * out.PixelsPerUnitNear(m_Bounds);
+    if (across >= kOutlinePixels) {
+        const ParticleOutline& outline = OutlineOf(tex);
+        if (!outline.square()) {
+            WriteOutlines(out.AllocateOctagons(static_cast<int>(n), firstIndex), outline, right, up, tint, overAge);
+            out.AddDynamic(shader, mat, tex, Matrix4x4(1.0f), Color::White(), firstIndex,
+                           static_cast<uint32_t>(n * 18), shader.renderQueue(), sortingOrder(),
+                           out.DepthOf(transform()->position()));
+            return;
+        }
+    }
+
+    DynamicVertex* v = out.AllocateQuads(static_cast<int>(n), firstIndex);
+    // The corner offsets of an upright quad of size 1: bottom-left is -diag, top-left -anti.
+    const Vector3 diag = right + up, anti = right - up;
 
     const Vector4* pos = ps.positions.data();
     const Color* colors = ps.colors.data();
@@ -693,6 +737,93 @@ void ParticleSystem::Collect(RenderCollector& out) {
 #endif
     out.AddDynamic(shader, mat, tex, Matrix4x4(1.0f), Color::White(), firstIndex, static_cast<uint32_t>(n * 6),
                    shader.renderQueue(), sortingOrder(), out.DepthOf(transform()->position()));
+}
+
+const ParticleOutline& ParticleSystem::OutlineOf(const Texture* texture) {
+    const int id = texture ? texture->GetInstanceID() : 0;
+    const uint64_t version = texture ? texture->version() : 0;
+    if (id != m_OutlineTexture || version != m_OutlineVersion) {
+        m_Outline = ParticleOutline::Of(texture);
+        m_OutlineTexture = id;
+        m_OutlineVersion = version;
+    }
+    return m_Outline;
+}
+
+void ParticleSystem::WriteOutlines(DynamicVertex* v, const ParticleOutline& outline, const Vector3& right,
+                                   const Vector3& up, const Color& tint, bool overAge) const {
+    const Particles& ps = m_Particles;
+    const size_t n = ps.count();
+    const Matrix4x4& m = transform()->localToWorldMatrix();
+    const bool local = m_Main.simulationSpace == SimulationSpace::Local;
+    const Vector3 c0(m[0]), c1(m[1]), c2(m[2]), c3(m[3]);
+    // A corner at (u, v) of the texture sits at the centre + (2u - 1) x the quad's half right
+    // + (2v - 1) x its half up, as the quad's own corners do.
+    float across[ParticleOutline::kCorners], along[ParticleOutline::kCorners];
+    for (int k = 0; k < ParticleOutline::kCorners; ++k) {
+        across[k] = outline.corners()[static_cast<size_t>(k)].x * 2.0f - 1.0f;
+        along[k] = outline.corners()[static_cast<size_t>(k)].y * 2.0f - 1.0f;
+    }
+#if defined(__SSE2__)
+    // Each corner as in the quads' loop: x, y, z, u in one 16-byte store, then v and the colour.
+    const __m128 tint4 = _mm_loadu_ps(&tint.r);
+    __m128 s4[ParticleOutline::kCorners], t4[ParticleOutline::kCorners], u4[ParticleOutline::kCorners];
+    uint64_t vBits[ParticleOutline::kCorners];
+    for (int k = 0; k < ParticleOutline::kCorners; ++k) {
+        const Vector2& uv = outline.corners()[static_cast<size_t>(k)];
+        s4[k] = _mm_set1_ps(across[k]);
+        t4[k] = _mm_set1_ps(along[k]);
+        u4[k] = _mm_setr_ps(0.0f, 0.0f, 0.0f, uv.x);
+        uint32_t bits = 0;
+        std::memcpy(&bits, &uv.y, 4);
+        vBits[k] = bits;
+    }
+    for (size_t i = 0; i < n; ++i, v += ParticleOutline::kCorners) {
+        float grow = 1.0f;
+        Color fade = Color::White();
+        if (overAge) m_Tables.Sample(ps.ages[i] / ps.lifetimes[i], grow, fade);
+        const Vector3 p(ps.positions[i]);
+        const Vector3 w = local ? ToWorld(c0, c1, c2, c3, p) : p;
+        const float h = ps.sizes[i] * grow;
+        Vector3 r = right * h, u = up * h;
+        if (ps.rotations[i] != 0.0f) {
+            const float rad = ps.rotations[i] * Mathf::Deg2Rad;
+            const float cs = std::cos(rad), sn = std::sin(rad);
+            r = (right * cs + up * sn) * h;
+            u = (up * cs - right * sn) * h;
+        }
+        const __m128 w4 = _mm_setr_ps(w.x, w.y, w.z, 0.0f), r4 = _mm_setr_ps(r.x, r.y, r.z, 0.0f),
+                     up4 = _mm_setr_ps(u.x, u.y, u.z, 0.0f);
+        const uint64_t color = static_cast<uint64_t>(PackProduct(ps.colors[i], tint4, _mm_loadu_ps(&fade.r))) << 32;
+        char* bytes = reinterpret_cast<char*>(v);
+        for (int k = 0; k < ParticleOutline::kCorners; ++k, bytes += sizeof(DynamicVertex)) {
+            const __m128 at =
+                _mm_add_ps(_mm_add_ps(w4, u4[k]), _mm_add_ps(_mm_mul_ps(r4, s4[k]), _mm_mul_ps(up4, t4[k])));
+            _mm_storeu_ps(reinterpret_cast<float*>(bytes), at);
+            const uint64_t rest = color | vBits[k];
+            std::memcpy(bytes + 16, &rest, 8);
+        }
+    }
+#else
+    for (size_t i = 0; i < n; ++i, v += ParticleOutline::kCorners) {
+        float grow = 1.0f;
+        Color fade = Color::White();
+        if (overAge) m_Tables.Sample(ps.ages[i] / ps.lifetimes[i], grow, fade);
+        const Vector3 p(ps.positions[i]);
+        const Vector3 w = local ? ToWorld(c0, c1, c2, c3, p) : p;
+        const float h = ps.sizes[i] * grow;
+        Vector3 r = right * h, u = up * h;
+        if (ps.rotations[i] != 0.0f) {
+            const float rad = ps.rotations[i] * Mathf::Deg2Rad;
+            const float cs = std::cos(rad), sn = std::sin(rad);
+            r = (right * cs + up * sn) * h;
+            u = (up * cs - right * sn) * h;
+        }
+        const Color32 c(ps.colors[i] * tint * fade);
+        for (int k = 0; k < ParticleOutline::kCorners; ++k)
+            v[k] = {w + (r * across[k] + u * along[k]), outline.corners()[static_cast<size_t>(k)], c};
+    }
+#endif
 }
 
 }  // namespace eng

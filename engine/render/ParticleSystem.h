@@ -1,6 +1,8 @@
 #pragma once
 // eng::ParticleSystem: CPU-simulated particles drawn as camera-facing quads with the material of slot 0
 // ("Particles/Alpha" or "Particles/Additive"; a soft round spot when the material has no texture).
+// Particles large on screen are drawn as the eight-sided outline of their texture's visible part
+// instead (ParticleOutline), which leaves out the quad's clear corners and looks the same.
 //
 // Modules, as usual particle engines have them: main (duration, looping, start lifetime / speed /
 // size / rotation / colour as a constant or random between two values, gravity, simulation space,
@@ -23,6 +25,8 @@
 #include "engine/core/Event.h"
 #include "engine/core/Gradient.h"
 #include "engine/render/ParticleCurveTable.h"
+#include "engine/render/ParticleOutline.h"
+#include "engine/render/RenderFrame.h"
 #include "engine/core/Math.h"
 #include "engine/core/TypeInfo.h"
 #include "engine/render/Renderer.h"
@@ -166,6 +170,8 @@ class ParticleSystem : public Renderer {
     // Emitting (between Play and Stop or the end of a non-looping run).
     bool isPlaying() const { return m_Emitting; }
     bool isEmitting() const { return m_Emitting; }
+    // Played and not yet reported as stopped: what Simulate advances.
+    bool isRunning() const { return m_Running; }
     // Not playing and no particles left.
     bool isStopped() const { return !m_Emitting && m_Particles.empty(); }
     int particleCount() const { return static_cast<int>(m_Particles.count()); }
@@ -200,8 +206,9 @@ private:
         bool empty() const { return ages.empty(); }
         void Clear();
         void Reserve(size_t n);
-        // Appends a particle (zero everything, size and lifetime 1) and returns its index.
-        size_t Add();
+        // Appends a particle of age 0.
+        void Add(const Vector4& position, const Vector4& velocity, float lifetime, float size, float rotation,
+                 const Color& color, float spin);
         // Removes particle i; the last particle moves into its place.
         void Remove(size_t i);
     };
@@ -228,7 +235,20 @@ private:
     SizeOverLifetimeModule m_SizeOverLifetime;
     RotationOverLifetimeModule m_RotationOverLifetime;
 
+    // Particles whose quads would be at least this many pixels across on screen are drawn as their
+    // texture's outline (fewer transparent pixels to fill); smaller ones as quads (fewer triangles).
+    static constexpr float kOutlinePixels = 96.0f;
+    // The outline of the texture drawn with, and which texture and version it was taken from.
+    const ParticleOutline& OutlineOf(const Texture* texture);
+    // Writes the living particles as outlines into `v` (8 corners each).
+    void WriteOutlines(DynamicVertex* v, const ParticleOutline& outline, const Vector3& right, const Vector3& up,
+                       const Color& tint, bool overAge) const;
+
     ParticleCurveTable m_Tables;  // size and colour over the age, for drawing
+    ParticleOutline m_Outline;
+    int m_OutlineTexture = 0;
+    uint64_t m_OutlineVersion = 0;
+    float m_LargestSize = 0.0f;  // of the living particles' start sizes, as a magnitude
     Particles m_Particles;
     bool m_Turning = false;  // some living particle has an angular velocity
     std::vector<int> m_BurstCycles;

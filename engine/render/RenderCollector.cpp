@@ -8,6 +8,9 @@
 #include "engine/render/Texture.h"
 
 #include <cmath>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace eng {
 
@@ -334,14 +337,34 @@ void RenderCollector::AddInstance(const Mesh& mesh, int subMesh, const Shader& s
 }
 
 DynamicVertex* RenderCollector::AllocateQuads(int quads, uint32_t& firstIndex) {
-    uint32_t base = static_cast<uint32_t>(m_Frame.vertices.size());
+    const uint32_t base = static_cast<uint32_t>(m_Frame.vertices.size());
     firstIndex = static_cast<uint32_t>(m_Frame.indices.size());
+    // The vertices are the caller's to write: growing leaves them unfilled.
     m_Frame.vertices.resize(m_Frame.vertices.size() + static_cast<size_t>(quads) * 4);
     m_Frame.indices.resize(m_Frame.indices.size() + static_cast<size_t>(quads) * 6);
+    // Corners: 0 bottom-left, 1 top-left, 2 top-right, 3 bottom-right (clockwise seen from the front),
+    // as the triangles 0 1 2 and 0 2 3.
     uint32_t* out = m_Frame.indices.data() + firstIndex;
-    for (int q = 0; q < quads; ++q, out += 6) {
-        uint32_t v = base + static_cast<uint32_t>(q) * 4;
-        // Corners: 0 bottom-left, 1 top-left, 2 top-right, 3 bottom-right (clockwise seen from the front).
+    uint32_t v = base;
+    int q = 0;
+#if defined(__SSE2__)
+    // Two quads' twelve indices are three 4-index stores; the next two are the same plus 8.
+    const auto at = [v](uint32_t a, uint32_t b, uint32_t c, uint32_t d) {
+        return _mm_setr_epi32(static_cast<int>(v + a), static_cast<int>(v + b), static_cast<int>(v + c),
+                              static_cast<int>(v + d));
+    };
+    __m128i x = at(0, 1, 2, 0), y = at(2, 3, 4, 5), z = at(6, 4, 6, 7);
+    const __m128i eight = _mm_set1_epi32(8);
+    for (; q + 2 <= quads; q += 2, out += 12, v += 8) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), x);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4), y);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 8), z);
+        x = _mm_add_epi32(x, eight);
+        y = _mm_add_epi32(y, eight);
+        z = _mm_add_epi32(z, eight);
+    }
+#endif
+    for (; q < quads; ++q, out += 6, v += 4) {
         out[0] = v;
         out[1] = v + 1;
         out[2] = v + 2;
@@ -350,6 +373,28 @@ DynamicVertex* RenderCollector::AllocateQuads(int quads, uint32_t& firstIndex) {
         out[5] = v + 3;
     }
     return m_Frame.vertices.data() + base;
+}
+
+DynamicVertex* RenderCollector::AllocateOctagons(int shapes, uint32_t& firstIndex) {
+    const uint32_t base = static_cast<uint32_t>(m_Frame.vertices.size());
+    firstIndex = static_cast<uint32_t>(m_Frame.indices.size());
+    m_Frame.vertices.resize(m_Frame.vertices.size() + static_cast<size_t>(shapes) * 8);
+    m_Frame.indices.resize(m_Frame.indices.size() + static_cast<size_t>(shapes) * 18);
+    uint32_t* out = m_Frame.indices.data() + firstIndex;
+    for (uint32_t v = base, end = base + static_cast<uint32_t>(shapes) * 8; v < end; v += 8)
+        for (uint32_t k = 1; k < 7; ++k, out += 3) {
+            out[0] = v;
+            out[1] = v + k;
+            out[2] = v + k + 1;
+        }
+    return m_Frame.vertices.data() + base;
+}
+
+float RenderCollector::PixelsPerUnitNear(const Bounds& b) const {
+    if (m_PixelScale <= 0.0f) return 0.0f;
+    const float w = m_ClipW.x * b.center.x + m_ClipW.y * b.center.y + m_ClipW.z * b.center.z + m_ClipW.w;
+    const float nearest = w - glm::length(b.extents);
+    return nearest > 1e-3f ? m_PixelScale / nearest : m_PixelScale * 1e3f;
 }
 
 uint32_t RenderCollector::AddGeometry(const DynamicVertex* vertices, size_t vertexCount,

@@ -205,6 +205,12 @@ public:
     // first vertex; `firstIndex` receives the first index of the range. The pointer is valid until the
     // next allocation.
     DynamicVertex* AllocateQuads(int quads, uint32_t& firstIndex);
+    // Room for `shapes` eight-cornered shapes (8 vertices each, corners in order round the edge; indices
+    // written here as a fan from the first corner). As AllocateQuads otherwise.
+    DynamicVertex* AllocateOctagons(int shapes, uint32_t& firstIndex);
+    // Pixels per world unit at the nearest point of world bounds (0 without a pixel scale; very large
+    // when the camera is at or inside them).
+    float PixelsPerUnitNear(const Bounds& worldBounds) const;
     // Arbitrary dynamic geometry: copies vertices and indices (relative to the first given vertex).
     uint32_t AddGeometry(const DynamicVertex* vertices, size_t vertexCount, const uint32_t* indices,
                          size_t indexCount);

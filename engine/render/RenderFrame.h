@@ -5,9 +5,33 @@
 #include "engine/core/Math.h"
 
 #include <cstdint>
+#include <memory>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace eng {
+
+// An allocator for vectors of plain records that are written in full right after they are added:
+// growing such a vector (resize) leaves the new elements as they are instead of filling them first.
+template <class T>
+struct GrowUninitialized : std::allocator<T> {
+    static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>);
+    template <class U>
+    struct rebind {
+        using other = GrowUninitialized<U>;
+    };
+    GrowUninitialized() = default;
+    template <class U>
+    GrowUninitialized(const GrowUninitialized<U>&) noexcept {}
+    // A new element without a value: left for the writer.
+    template <class U>
+    void construct(U*) noexcept {}
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
 
 class Material;
 class Mesh;
@@ -27,6 +51,9 @@ struct DynamicVertex {
     Vector2 uv{0.0f};
     Color32 color{255, 255, 255, 255};
 };
+
+// The frame's dynamic vertices: growing leaves the new ones for their writer to fill.
+using DynamicVertices = std::vector<DynamicVertex, GrowUninitialized<DynamicVertex>>;
 
 // Signed-distance text parameters (in units of the atlas distance range).
 struct TextStyle {
@@ -112,7 +139,7 @@ struct FrameData {
     std::vector<ViewPass> views;
     std::vector<DrawBatch> batches;
     std::vector<InstanceData> instances;
-    std::vector<DynamicVertex> vertices;
+    DynamicVertices vertices;  // grown by their writers
     std::vector<uint32_t> indices;
     // Model batches: the records, the parts they draw and the relative matrices of the shared poses
     // used this frame (each pose once, whatever number of models and views show it).

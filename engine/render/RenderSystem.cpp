@@ -182,6 +182,11 @@ void RenderSystem::RegisterParticles(ParticleSystem* p) {
 void RenderSystem::UnregisterParticles(ParticleSystem* p) {
     m_Particles.erase(std::remove(m_Particles.begin(), m_Particles.end(), p), m_Particles.end());
 }
+void RenderSystem::ForgetParticles(ParticleSystem* p) {
+    UnregisterParticles(p);
+    if (m_WalkingParticles)
+        std::replace(m_ParticleSnapshot.begin(), m_ParticleSnapshot.end(), p, static_cast<ParticleSystem*>(nullptr));
+}
 
 void RenderSystem::ReleaseMesh(const Mesh& mesh) {
     if (m_Device) m_Device->ReleaseMesh(mesh.GetInstanceID());
@@ -193,13 +198,17 @@ void RenderSystem::ReleaseTexture(const Texture& texture) {
 // ---- Particles ----
 
 void RenderSystem::PostLateUpdate() {
-    // Handlers of a system's stop may switch other systems on or off: walk a snapshot.
-    m_ParticleSnapshot.clear();
-    for (ParticleSystem* p : m_Particles)
-        m_ParticleSnapshot.emplace_back(p);
-    float dt = Time::deltaTime();
-    for (Ref<ParticleSystem>& p : m_ParticleSnapshot)
-        if (p && p->isActiveAndEnabled()) p->Simulate(dt);
+    // Handlers of a system's stop may switch other systems on or off, or destroy them: walk a copy of
+    // the list, in which a system destroyed meanwhile is blanked (ForgetParticles). Systems that are
+    // not running (nothing to emit, nothing alive) are passed over at once.
+    m_ParticleSnapshot.assign(m_Particles.begin(), m_Particles.end());
+    m_WalkingParticles = true;
+    const float dt = Time::deltaTime();
+    for (size_t i = 0; i < m_ParticleSnapshot.size(); ++i) {
+        ParticleSystem* p = m_ParticleSnapshot[i];
+        if (p && p->isRunning() && p->isActiveAndEnabled()) p->Simulate(dt);
+    }
+    m_WalkingParticles = false;
     m_ParticleSnapshot.clear();
 }
 

@@ -114,6 +114,8 @@ public:
     void UnregisterEnvironment(RenderSettings* settings);
     void RegisterParticles(ParticleSystem* p);
     void UnregisterParticles(ParticleSystem* p);
+    // A system going away for good: unregistered, and passed over if the simulation is walking.
+    void ForgetParticles(ParticleSystem* p);
     int rendererCount() const { return static_cast<int>(m_Renderers.size()); }
     void ReleaseMesh(const Mesh& mesh);
     void ReleaseTexture(const Texture& texture);
@@ -154,7 +156,8 @@ private:
     std::vector<ParticleSystem*> m_Particles;
     std::vector<Light*> m_Lights;
     std::vector<RenderSettings*> m_Settings;
-    std::vector<Ref<ParticleSystem>> m_ParticleSnapshot;
+    std::vector<ParticleSystem*> m_ParticleSnapshot;  // the systems being simulated this frame
+    bool m_WalkingParticles = false;
     std::vector<Camera*> m_CameraOrder;
     std::vector<DrawItem> m_Items;
     std::vector<InstanceList> m_Lists;  // gathered instances of one camera, by state

@@ -4,9 +4,11 @@
 #include "engine/core/Gradient.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
+#include "engine/render/ParticleOutline.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Shader.h"
+#include "engine/render/Texture2D.h"
 #include "engine/render/VisualEffect.h"
 #include "engine/serialize/Reflect.h"
 #include "tests/EngineFixture.h"
@@ -200,7 +202,7 @@ TEST_F(ParticleTest, StartColourAsOneConstantColourColoursEveryParticle) {
     cam->AddComponent<eng::Camera>();
     Frames(1);
     const eng::FrameData& f = engine->GetSubsystem<eng::RenderSystem>()->lastFrame();
-    ASSERT_EQ(f.vertices.size(), 20u);
+    ASSERT_TRUE(f.vertices.size() == 20u || f.vertices.size() == 40u) << "a quad or an outline per particle";
     for (const eng::DynamicVertex& v : f.vertices)
         EXPECT_EQ(v.color, eng::Color32(eng::Color(0.2f, 0.4f, 0.6f, 1)));
 }
@@ -286,6 +288,44 @@ TEST_F(ParticleTest, SwitchedOffSystemsStartAfreshWhenSwitchedOn) {
     ps->gameObject()->SetActive(true);
     Frames(1);
     EXPECT_EQ(ps->particleCount(), 6) << "play on awake plays again";
+}
+
+// A system's stop report may switch later systems off and on again or destroy them while the frame's
+// simulation is under way: one switched off and on again is still advanced in that frame, one
+// destroyed is passed over, and one not running is left alone.
+TEST_F(ParticleTest, StopReportsMayRestartOrDestroyLaterSystemsWithinTheFrame) {
+    PS* first = Make([](PS& p) {
+        Burst(p, 1, 0.1f);
+        p.main().stopAction = PS::StopAction::Callback;
+    });
+    PS* restarted = Make([](PS& p) { Burst(p, 4, 5.0f); });
+    PS* destroyed = Make([](PS& p) { Burst(p, 4, 5.0f); });
+    PS* idle = Make([](PS& p) {
+        Burst(p, 4, 5.0f);
+        p.main().playOnAwake = false;
+    });
+    eng::Ref<eng::GameObject> gone = destroyed->gameObject();
+    int stops = 0;
+    first->OnSystemStopped.Add([&](PS*) {
+        ++stops;
+        restarted->gameObject()->SetActive(false);
+        restarted->gameObject()->SetActive(true);
+        eng::Object::DestroyImmediate(destroyed->gameObject());
+    });
+    Frames(2);
+    EXPECT_EQ(restarted->particleCount(), 4);
+    // The frame of the report: the restarted system's burst comes again in that same frame.
+    int frames = 0;
+    while (stops == 0 && frames < 60) {
+        Frames(1);
+        ++frames;
+    }
+    ASSERT_EQ(stops, 1);
+    EXPECT_FALSE(gone);
+    EXPECT_EQ(restarted->particleCount(), 4) << "advanced after its restart, in the frame of the report";
+    EXPECT_FLOAT_EQ(restarted->time(), 1.0f / 60.0f);
+    EXPECT_FALSE(idle->isRunning());
+    EXPECT_EQ(idle->particleCount(), 0);
 }
 
 TEST_F(ParticleTest, ModulesReadFromSceneJson) {
@@ -423,7 +463,7 @@ TEST_F(ParticleTest, AdditiveDrawsJoinPastBlendedOnesThatTheyDoNotOverlap) {
 namespace {
 
 // The quads of the last frame, four corners each.
-const std::vector<eng::DynamicVertex>& DrawnCorners(eng::Engine& engine) {
+const eng::DynamicVertices& DrawnCorners(eng::Engine& engine) {
     return engine.GetSubsystem<eng::RenderSystem>()->lastFrame().vertices;
 }
 
@@ -582,13 +622,68 @@ TEST_F(ParticleTest, BoundsHoldEveryQuadOfALocalSystemUnderATurnedParent) {
         ASSERT_GT(ps->particleCount(), 0);
         const eng::Bounds b = ps->bounds();
         const auto& v = DrawnCorners(*engine);
-        ASSERT_EQ(v.size(), static_cast<size_t>(ps->particleCount()) * 4);
+        const size_t particles = static_cast<size_t>(ps->particleCount());
+        ASSERT_TRUE(v.size() == particles * 4 || v.size() == particles * 8) << "a quad or an outline per particle";
         const eng::Vector3 slack(1e-3f);
         for (const eng::DynamicVertex& corner : v) {
             EXPECT_TRUE(glm::all(glm::greaterThanEqual(corner.position, b.min() - slack)) &&
                         glm::all(glm::lessThanEqual(corner.position, b.max() + slack)))
                 << "step " << step;
         }
+    }
+}
+
+// A particle large on screen is drawn as its texture's outline: eight corners on the plane of its quad,
+// each where the quad holds that point of the texture. Small particles, and textures whose outline is
+// the whole square, stay quads.
+TEST_F(ParticleTest, LargeParticlesDrawTheOutlineOfTheirTextureSmallOnesTheirQuad) {
+    struct Case {
+        const char* what;
+        float distance;  // from the camera
+        float size;
+        bool opaqueTexture;  // a texture visible to its corners
+        size_t corners;
+    };
+    const Case cases[] = {
+        {"large, round spot", 4.0f, 2.0f, false, 8},
+        {"far away", 60.0f, 0.3f, false, 4},
+        {"large, visible to its corners", 4.0f, 2.0f, true, 4},
+    };
+    eng::Transform* cam = AddCamera();
+    const std::shared_ptr<eng::Texture2D> opaque = eng::Texture2D::CreateSolid(eng::Color32(255, 255, 255, 255));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PS* ps = Make([&](PS& p) {
+            Burst(p, 1, 5.0f);
+            p.main().startSize = c.size;
+            p.main().startRotation = 25.0f;
+            p.shape().enabled = false;
+        });
+        ps->transform()->SetPosition(cam->position() + eng::Vector3(0.3f, -0.2f, c.distance));
+        if (c.opaqueTexture) {
+            auto material = std::make_shared<eng::Material>(eng::Shader::Find("Particles/Additive"));
+            material->SetTexture("_BaseMap", opaque);
+            ps->SetSharedMaterial(material);
+        }
+        Frames(2);
+        const auto& v = DrawnCorners(*engine);
+        ASSERT_EQ(v.size(), c.corners);
+        if (c.corners == 8) {
+            const eng::ParticleOutline& outline =
+                eng::ParticleOutline::Of(engine->GetSubsystem<eng::RenderSystem>()->softDiscTexture().get());
+            const eng::Vector3 at = ps->transform()->position();
+            const float turn = 25.0f * eng::Mathf::Deg2Rad;
+            const eng::Vector3 r = (cam->right() * std::cos(turn) + cam->up() * std::sin(turn)) * (c.size * 0.5f);
+            const eng::Vector3 u = (cam->up() * std::cos(turn) - cam->right() * std::sin(turn)) * (c.size * 0.5f);
+            for (size_t k = 0; k < 8; ++k) {
+                EXPECT_EQ(v[k].uv, outline.corners()[k]) << "corner " << k;
+                const eng::Vector3 want = at + r * (v[k].uv.x * 2 - 1) + u * (v[k].uv.y * 2 - 1);
+                for (int axis = 0; axis < 3; ++axis)
+                    EXPECT_NEAR(v[k].position[axis], want[axis], 1e-4f) << "corner " << k << " axis " << axis;
+            }
+        }
+        eng::Object::Destroy(ps->gameObject());
+        Frames(1);
     }
 }
 
