@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 
 namespace eng {
@@ -256,6 +257,8 @@ void Animator::Update(float deltaTime) {
 
 bool Animator::EvaluateShared() {
     m_SharedEntry = -1;
+    const uint64_t heldStamp = m_HeldStamp;
+    m_HeldStamp = 0;
     if (!m_SharePoses || m_Mixer.partCount() == 0) return false;
     AnimationSystem* system = m_System;
     if (!system) return false;
@@ -271,6 +274,17 @@ bool Animator::EvaluateShared() {
     const SharedPoseCache::Layout* layout = m_Mixer.layout(cache);
     const uint32_t count = static_cast<uint32_t>(m_Mixer.partCount());
     int entry = cache.Find(layout, binding, seconds);
+    // Still in the pose the parts were left holding (a one-shot held at its end, a unit standing): when
+    // nothing has set a part since, there is nothing to copy or write.
+    const bool held = heldStamp != 0 && entry >= 0 && layout == m_HeldLayout && binding == m_HeldBinding &&
+                      std::bit_cast<uint32_t>(seconds) == std::bit_cast<uint32_t>(m_HeldSeconds) &&
+                      m_Mixer.bindSerial() == m_HeldBind && m_Mixer.Stamp(m_ApplyRootMotion) == heldStamp;
+    if (held) {
+        m_SharedEntry = entry;
+        m_SharedSerial = cache.entry(entry).serial;
+        m_HeldStamp = heldStamp;
+        return true;
+    }
     if (entry >= 0) {
         m_Mixer.SetPose(cache.poses(entry), count);
     } else {
@@ -284,7 +298,14 @@ bool Animator::EvaluateShared() {
     m_SharedSerial = cache.entry(entry).serial;
     // Parts that hold this pose already (the same bucket as last frame, a one-shot held at its end) are
     // left alone.
-    m_Mixer.Write(m_ApplyRootMotion, cache.poses(entry) + count);
+    uint64_t stamp = 0;
+    if (m_Mixer.Write(m_ApplyRootMotion, cache.poses(entry) + count, &stamp)) {
+        m_HeldStamp = stamp;
+        m_HeldBind = m_Mixer.bindSerial();
+        m_HeldLayout = layout;
+        m_HeldBinding = binding;
+        m_HeldSeconds = seconds;
+    }
     return true;
 }
 

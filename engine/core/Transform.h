@@ -94,6 +94,9 @@ class Transform : public Component {
 
     // Incremented whenever the world pose of this transform changes (also through an ancestor).
     uint64_t version() const;
+    // Grows at every change of this transform's own local pose or parent (never through an ancestor):
+    // a sum over a fixed set of transforms stays the same exactly while none of them was changed.
+    uint64_t localStamp() const { return m_LocalStamp; }
 
     // The type of hasChanged: reads and assigns as a bool.
     class ChangedFlag {
@@ -155,6 +158,7 @@ private:
     mutable bool m_Dirty = true;               // the world values below are stale
     bool m_Listens = false;
     int m_Listeners = 0;  // listening transforms in this subtree, this one included
+    uint64_t m_LocalStamp = 0;  // see localStamp()
 
     Vector3 m_LocalPosition{0.0f};
     Quaternion m_LocalRotation{1, 0, 0, 0};

@@ -92,7 +92,10 @@ void ModelRenderer::TakeParts() {
 void ModelRenderer::TakeLayout(const Animator& animator, const SharedPoseCache::Layout* poses) const {
     m_Layout.reset();
     m_LayoutFor = poses;
+    m_CheckedLayout = nullptr;
+    m_Still.clear();
     const PoseMixer& mixer = animator.poseMixer();
+    m_LayoutBind = mixer.bindSerial();
     if (mixer.root() != transform() || m_Parts.size() > ModelLayout::kMaxItems) return;
     ModelLayout layout;
     layout.poses = poses;
@@ -104,6 +107,7 @@ void ModelRenderer::TakeLayout(const Animator& animator, const SharedPoseCache::
             if (mixer.partTransform(i) == n.transform) ln.part = static_cast<int>(i);
         const Transform& t = *n.transform;
         ln.still = {t.localPosition(), t.localRotation(), t.localScale()};
+        if (ln.part < 0) m_Still.push_back(&t);
     }
     for (const Part& p : m_Parts) {
         ModelLayout::Item& it = layout.items.emplace_back();
@@ -123,14 +127,22 @@ bool ModelRenderer::RefreshShared() const {
     const ModelLayout* layout = m_Layout.get();
     if (!layout) return false;
     const ModelLayout::Pose* pose = shared.held;
-    // Every transform must hold what the layout says (game code may have moved a part since).
-    for (size_t i = 0; i < m_Nodes.size(); ++i) {
-        const ModelLayout::Node& ln = layout->nodes[i];
-        const ModelLayout::Pose& want = ln.part >= 0 ? pose[ln.part] : ln.still;
-        const Transform& t = *m_Nodes[i].transform;
-        if (!SameBits(t.localPosition(), want.position) || !SameBits(t.localRotation(), want.rotation) ||
-            !SameBits(t.localScale(), want.scale))
-            return false;
+    // Every transform must hold what the layout says (game code may have moved a part since). The
+    // animator knows when its parts hold the shared pose untouched; the other transforms are as at the
+    // last full check while their stamps are. The parts must be the ones the layout was made for.
+    const bool stamped = m_CheckedLayout == layout && a->poseMixer().bindSerial() == m_LayoutBind &&
+                         a->holdsSharedPose() && StillStamp() == m_StillStamp;
+    if (!stamped) {
+        for (size_t i = 0; i < m_Nodes.size(); ++i) {
+            const ModelLayout::Node& ln = layout->nodes[i];
+            const ModelLayout::Pose& want = ln.part >= 0 ? pose[ln.part] : ln.still;
+            const Transform& t = *m_Nodes[i].transform;
+            if (!SameBits(t.localPosition(), want.position) || !SameBits(t.localRotation(), want.rotation) ||
+                !SameBits(t.localScale(), want.scale))
+                return false;
+        }
+        m_CheckedLayout = layout;
+        m_StillStamp = StillStamp();
     }
     uint64_t drawn = 0, active = 0;
     for (size_t i = 0; i < m_Parts.size(); ++i) {
@@ -147,6 +159,13 @@ bool ModelRenderer::RefreshShared() const {
     m_SharedIndex = shared.index;
     m_ActiveParts = active;
     return true;
+}
+
+uint64_t ModelRenderer::StillStamp() const {
+    uint64_t sum = 0;
+    for (const Transform* t : m_Still)
+        sum += t->localStamp();
+    return sum;
 }
 
 void ModelRenderer::Refresh() const {
