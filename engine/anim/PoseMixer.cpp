@@ -181,22 +181,28 @@ bool PoseMixer::Write(bool applyRoot, const Pose* held, uint64_t* stamp) {
             continue;
         }
         const Pose& p = m_Pose[i];
-        bool set = t->localPosition() != p.position;
-        // A mixed rotation is rarely exactly of unit length, so it differs from the normalised one the part
-        // holds; the held pose tells whether setting it would change a bit.
-        if (!set && t->localRotation() != p.rotation) {
-            set = !(held && SameBits(t->localPosition(), held[i].position) &&
-                    SameBits(t->localRotation(), held[i].rotation));
-        } else if (!set && exact) {
-            // Equal as numbers and left alone: the bits may still differ (a zero's sign).
-            exact = SameBits(t->localPosition(), held[i].position) && SameBits(t->localRotation(), held[i].rotation);
+        if (held) {
+            // The held pose is the mixed one with its rotation normalised (its position and scale are the
+            // mixed bits): a part holding it is left alone, so it does not count as moved. A mixed rotation
+            // is rarely exactly of unit length, so comparing with the mixed one would set it every frame.
+            const Pose& h = held[i];
+            if (!(SameBits(t->localPosition(), h.position) && SameBits(t->localRotation(), h.rotation))) {
+                if (t->localPosition() != p.position || t->localRotation() != p.rotation)
+                    t->SetLocalPositionAndRotation(p.position, p.rotation);  // then holding `h` exactly
+                else
+                    exact = false;  // equal as numbers, other bits (a zero's sign): left alone
+            }
+            if (!SameBits(t->localScale(), p.scale)) {
+                if (t->localScale() != p.scale)
+                    t->SetLocalScale(p.scale);
+                else
+                    exact = false;
+            }
+        } else {
+            if (t->localPosition() != p.position || t->localRotation() != p.rotation)
+                t->SetLocalPositionAndRotation(p.position, p.rotation);
+            if (t->localScale() != p.scale) t->SetLocalScale(p.scale);
         }
-        // Set from the mixed pose, a part holds the held one exactly (the same normalisation).
-        if (set) t->SetLocalPositionAndRotation(p.position, p.rotation);
-        if (t->localScale() != p.scale)
-            t->SetLocalScale(p.scale);
-        else if (exact)
-            exact = SameBits(t->localScale(), held[i].scale);
         sum += t->localStamp();
     }
     if (stamp) *stamp = sum;
