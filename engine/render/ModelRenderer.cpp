@@ -270,17 +270,19 @@ bool ModelRenderer::PartHolds(const Part& p) const {
 void ModelRenderer::CollectShared(RenderCollector& out, const Matrix4x4& root, const Matrix4x4* shared) {
     const int64_t frame = m_VisibleFrame;
     bool current = m_Draw && m_DrawParts == m_ActiveParts && m_Draw->Current(out.frame().serial);
-    for (size_t i = 0; current && i < m_Parts.size(); ++i)
-        if ((m_ActiveParts >> i) & 1u) current = PartHolds(m_Parts[i]);
+    for (size_t i = 0; i < m_Parts.size(); ++i) {
+        if (!((m_ActiveParts >> i) & 1u)) continue;
+        const Part& p = m_Parts[i];
+        p.renderer->m_VisibleFrame = frame;
+        if (current) current = PartHolds(p);
+    }
     if (!current) MakeDraw(out);
     if (!m_Draw->slots.empty())
         out.AddModel(*m_Draw, root, m_Layout->PoseInFrame(m_SharedIndex, out.frame()), sortingOrder(), m_Group);
-    for (size_t i = 0; i < m_Parts.size(); ++i) {
-        if (!((m_ActiveParts >> i) & 1u)) continue;
+    for (size_t i = 0; m_LooseParts && i < m_Parts.size(); ++i) {
         Part& p = m_Parts[i];
-        MeshRenderer* r = p.renderer.get();
-        r->m_VisibleFrame = frame;
-        if (p.loose) r->CollectAt(out, p.node < 0 ? root : root * shared[p.node], p.sources);
+        if (((m_ActiveParts >> i) & 1u) && p.loose)
+            p.renderer->CollectAt(out, p.node < 0 ? root : root * shared[p.node], p.sources);
     }
 }
 
@@ -290,6 +292,7 @@ void ModelRenderer::MakeDraw(RenderCollector& out) {
     draw.slots.clear();
     draw.materials.clear();
     draw.meshes.clear();
+    m_LooseParts = false;
     for (size_t i = 0; i < m_Parts.size(); ++i) {
         if (!((m_ActiveParts >> i) & 1u)) continue;
         Part& p = m_Parts[i];
@@ -300,6 +303,7 @@ void ModelRenderer::MakeDraw(RenderCollector& out) {
         p.loose = p.slots > MeshRenderer::kSources;
         for (size_t s = 0; s < p.slots && !p.loose; ++s)
             p.loose = r.MaterialAt(s) && (!p.sources[s].valid || !RenderCollector::Gathered(p.sources[s].item));
+        m_LooseParts = m_LooseParts || p.loose;
         if (p.loose) continue;
         for (size_t s = 0; s < p.slots; ++s) {
             const InstanceSource& src = p.sources[s];

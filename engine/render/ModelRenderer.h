@@ -115,6 +115,7 @@ private:
     mutable uint64_t m_ActiveParts = 0;  // with a shared pose: the parts switched on (bit per part)
     std::shared_ptr<const ModelDraw> m_Draw;  // what the opaque parts resolve to, for model records
     uint64_t m_DrawParts = 0;                 // the parts switched on when it was made
+    bool m_LooseParts = false;                // whether any of them is drawn one by one
     int m_Group = -1;                         // the collector's group of the last record
 };
 
