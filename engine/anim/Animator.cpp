@@ -276,8 +276,9 @@ bool Animator::EvaluateShared() {
     int entry = cache.Find(layout, binding, seconds);
     // Still in the pose the parts were left holding (a one-shot held at its end, a unit standing): when
     // nothing has set a part since, there is nothing to copy or write.
-    const bool held = heldStamp != 0 && entry >= 0 && layout == m_HeldLayout && binding == m_HeldBinding &&
-                      std::bit_cast<uint32_t>(seconds) == std::bit_cast<uint32_t>(m_HeldSeconds) &&
+    // (The time first: a running unit is in another bucket at every frame.)
+    const bool held = std::bit_cast<uint32_t>(seconds) == std::bit_cast<uint32_t>(m_HeldSeconds) &&
+                      heldStamp != 0 && entry >= 0 && layout == m_HeldLayout && binding == m_HeldBinding &&
                       m_Mixer.bindSerial() == m_HeldBind && m_Mixer.Stamp(m_ApplyRootMotion) == heldStamp;
     if (held) {
         m_SharedEntry = entry;
