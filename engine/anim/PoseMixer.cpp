@@ -213,7 +213,9 @@ uint64_t PoseMixer::Stamp(bool applyRoot) const {
     uint64_t sum = 0;
     for (const Part& part : m_Parts) {
         if (part.isRoot && !applyRoot) continue;
-        if (const Transform* t = part.transform.get()) sum += t->localStamp();
+        const Transform* t = part.transform.get();
+        if (!t) return 0;  // a part gone: never the sum of a pose written in full
+        sum += t->localStamp();
     }
     return sum;
 }

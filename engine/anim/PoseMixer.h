@@ -52,7 +52,7 @@ public:
     // null) receives Stamp(applyRoot) as the parts are left.
     bool Write(bool applyRoot, const Pose* held = nullptr, uint64_t* stamp = nullptr);
     // The sum of the local stamps of the parts Write writes (Transform::localStamp): the same value
-    // later means none of them was set since.
+    // later means none of them was set since. 0 once a part is gone.
     uint64_t Stamp(bool applyRoot) const;
     // Changes whenever the parts or bindings change (Reset, Bind), never the same for two mixers.
     uint64_t bindSerial() const { return m_BindSerial; }
