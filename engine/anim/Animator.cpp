@@ -29,11 +29,13 @@ constexpr std::array<uint32_t, 256> MakeCrcTable() {
 }
 constexpr std::array<uint32_t, 256> kCrcTable = MakeCrcTable();
 
-// Where a state's clip stands after `normalizedTime` passes.
-float ClipSeconds(const AnimatorController::State& s, double normalizedTime) {
-    const float length = s.length();
+// Where a state's clip (of `length`, the state's length()) stands after `normalizedTime` passes.
+float ClipSeconds(const AnimatorController::State& s, float length, double normalizedTime) {
     const float t = static_cast<float>(normalizedTime * length);
     return s.loop ? Mathf::Repeat(t, length) : Mathf::Clamp(t, 0.0f, length);
+}
+float ClipSeconds(const AnimatorController::State& s, double normalizedTime) {
+    return ClipSeconds(s, s.length(), normalizedTime);
 }
 
 }  // namespace
@@ -269,7 +271,8 @@ bool Animator::EvaluateShared() {
     const int binding = m_StateBinding[static_cast<size_t>(m_LayerStateBase[0] + L.current.state)];
     if (binding < 0) return false;
     const auto& s = m_Controller->layers()[0].states[static_cast<size_t>(L.current.state)];
-    const float seconds = SharedPoseCache::BucketTime(ClipSeconds(s, L.current.normalizedTime), s.length(), s.loop);
+    const float length = s.length();
+    const float seconds = SharedPoseCache::BucketTime(ClipSeconds(s, length, L.current.normalizedTime), length, s.loop);
     SharedPoseCache& cache = system->poseCache();
     const SharedPoseCache::Layout* layout = m_Mixer.layout(cache);
     const uint32_t count = static_cast<uint32_t>(m_Mixer.partCount());
@@ -316,7 +319,9 @@ SharedPoseCache::View Animator::sharedPose() const {
 }
 
 void Animator::Evaluate() {
-    EnsureParts();
+    // Called by Update, which has brought the states up to date: only the parts may be due.
+    const AnimatorController* c = m_Controller.get();
+    if (!(m_PartsBound && m_PartsFor == c && (!c || m_PartsVersion == c->version()))) EnsureParts();
     if (EvaluateShared()) return;
     const auto& layers = m_Controller->layers();
     for (size_t li = 0; li < m_Layers.size(); ++li) {
