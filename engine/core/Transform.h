@@ -158,12 +158,12 @@ private:
     mutable bool m_Dirty = true;               // the world values below are stale
     bool m_Listens = false;
     int m_Listeners = 0;  // listening transforms in this subtree, this one included
-    uint64_t m_LocalStamp = 0;  // see localStamp()
 
     Vector3 m_LocalPosition{0.0f};
     Quaternion m_LocalRotation{1, 0, 0, 0};
     Vector3 m_LocalScale{1.0f};
     std::vector<Transform*> m_Children;
+    uint64_t m_LocalStamp = 0;  // see localStamp()
 
     // The local pose as a matrix, made again at the first world update after a local change: moving an
     // ancestor then costs one matrix product per descendant, without rebuilding its rotation.

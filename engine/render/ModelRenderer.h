@@ -18,7 +18,8 @@
 // poses and the box are taken from the shared ModelLayout, worked out once per shared pose for the
 // whole crowd; otherwise the renderer poses its own parts as above. Whether the transforms hold that
 // pose is known from their local stamps (Transform::localStamp) when the animator wrote the pose exactly
-// and nothing set a transform since: only after anything else did are their values compared bit for bit. With a shared pose, and a collector
+// and nothing set a transform since: only after anything else did are their values compared bit for
+// bit. With a shared pose, and a collector
 // that takes model records, the opaque parts are not written one by one at all: the model hands in one
 // record (its root matrix and its pose's place in the frame's pose table) to the group of the models
 // whose parts resolve alike (ModelDraw), and the device puts root and relative pose together; blended
