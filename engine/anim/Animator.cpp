@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 
 namespace eng {
@@ -28,11 +29,13 @@ constexpr std::array<uint32_t, 256> MakeCrcTable() {
 }
 constexpr std::array<uint32_t, 256> kCrcTable = MakeCrcTable();
 
-// Where a state's clip stands after `normalizedTime` passes.
-float ClipSeconds(const AnimatorController::State& s, double normalizedTime) {
-    const float length = s.length();
+// Where a state's clip (of `length`, the state's length()) stands after `normalizedTime` passes.
+float ClipSeconds(const AnimatorController::State& s, float length, double normalizedTime) {
     const float t = static_cast<float>(normalizedTime * length);
     return s.loop ? Mathf::Repeat(t, length) : Mathf::Clamp(t, 0.0f, length);
+}
+float ClipSeconds(const AnimatorController::State& s, double normalizedTime) {
+    return ClipSeconds(s, s.length(), normalizedTime);
 }
 
 }  // namespace
@@ -256,6 +259,8 @@ void Animator::Update(float deltaTime) {
 
 bool Animator::EvaluateShared() {
     m_SharedEntry = -1;
+    const uint64_t heldStamp = m_HeldStamp;
+    m_HeldStamp = 0;
     if (!m_SharePoses || m_Mixer.partCount() == 0) return false;
     AnimationSystem* system = m_System;
     if (!system) return false;
@@ -266,11 +271,24 @@ bool Animator::EvaluateShared() {
     const int binding = m_StateBinding[static_cast<size_t>(m_LayerStateBase[0] + L.current.state)];
     if (binding < 0) return false;
     const auto& s = m_Controller->layers()[0].states[static_cast<size_t>(L.current.state)];
-    const float seconds = SharedPoseCache::BucketTime(ClipSeconds(s, L.current.normalizedTime), s.length(), s.loop);
+    const float length = s.length();
+    const float seconds = SharedPoseCache::BucketTime(ClipSeconds(s, length, L.current.normalizedTime), length, s.loop);
     SharedPoseCache& cache = system->poseCache();
     const SharedPoseCache::Layout* layout = m_Mixer.layout(cache);
     const uint32_t count = static_cast<uint32_t>(m_Mixer.partCount());
     int entry = cache.Find(layout, binding, seconds);
+    // Still in the pose the parts were left holding (a one-shot held at its end, a unit standing): when
+    // nothing has set a part since, there is nothing to copy or write.
+    // (The time first: a running unit is in another bucket at every frame.)
+    const bool held = std::bit_cast<uint32_t>(seconds) == std::bit_cast<uint32_t>(m_HeldSeconds) &&
+                      heldStamp != 0 && entry >= 0 && layout == m_HeldLayout && binding == m_HeldBinding &&
+                      m_Mixer.bindSerial() == m_HeldBind && m_Mixer.Stamp(m_ApplyRootMotion) == heldStamp;
+    if (held) {
+        m_SharedEntry = entry;
+        m_SharedSerial = cache.entry(entry).serial;
+        m_HeldStamp = heldStamp;
+        return true;
+    }
     if (entry >= 0) {
         m_Mixer.SetPose(cache.poses(entry), count);
     } else {
@@ -284,7 +302,14 @@ bool Animator::EvaluateShared() {
     m_SharedSerial = cache.entry(entry).serial;
     // Parts that hold this pose already (the same bucket as last frame, a one-shot held at its end) are
     // left alone.
-    m_Mixer.Write(m_ApplyRootMotion, cache.poses(entry) + count);
+    uint64_t stamp = 0;
+    if (m_Mixer.Write(m_ApplyRootMotion, cache.poses(entry) + count, &stamp)) {
+        m_HeldStamp = stamp;
+        m_HeldBind = m_Mixer.bindSerial();
+        m_HeldLayout = layout;
+        m_HeldBinding = binding;
+        m_HeldSeconds = seconds;
+    }
     return true;
 }
 
@@ -294,7 +319,9 @@ SharedPoseCache::View Animator::sharedPose() const {
 }
 
 void Animator::Evaluate() {
-    EnsureParts();
+    // Called by Update, which has brought the states up to date: only the parts may be due.
+    const AnimatorController* c = m_Controller.get();
+    if (!(m_PartsBound && m_PartsFor == c && (!c || m_PartsVersion == c->version()))) EnsureParts();
     if (EvaluateShared()) return;
     const auto& layers = m_Controller->layers();
     for (size_t li = 0; li < m_Layers.size(); ++li) {

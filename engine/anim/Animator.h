@@ -105,6 +105,9 @@ class Animator : public Component {
     // The shared pose the model was given at the animator's last update, or null when that pose was
     // mixed for this animator alone (or is gone: a new animation step began).
     SharedPoseCache::View sharedPose() const;
+    // Whether the parts still hold, bit for bit, the shared pose (sharedPose()) written at the last
+    // update: it was written exactly and no part has been set since (a few loads per part).
+    bool holdsSharedPose() const { return m_HeldStamp != 0 && m_Mixer.Stamp(m_ApplyRootMotion) == m_HeldStamp; }
     // The parts the animator poses and their mixed pose.
     const PoseMixer& poseMixer() const { return m_Mixer; }
 
@@ -152,6 +155,13 @@ private:
     bool m_SharePoses = true;
     int m_SharedEntry = -1;  // in the module's SharedPoseCache, with its serial; -1: not shared
     uint64_t m_SharedSerial = 0;
+    // The shared pose the parts were last left holding exactly: the parts' stamp sum right after
+    // (0: none), and what the pose was made of.
+    uint64_t m_HeldStamp = 0;
+    uint64_t m_HeldBind = 0;
+    const SharedPoseCache::Layout* m_HeldLayout = nullptr;
+    int m_HeldBinding = -1;
+    float m_HeldSeconds = 0.0f;
 
     mutable std::vector<LayerRuntime> m_Layers;
     mutable const AnimatorController* m_StatesFor = nullptr;

@@ -22,7 +22,13 @@ bool SameBits(const T& a, const T& b) {
 }
 }  // namespace
 
+namespace {
+// Bind serials are unique over every mixer, so a reader never mistakes another binding for the one it saw.
+uint64_t g_NextBindSerial = 1;
+}  // namespace
+
 void PoseMixer::Reset(Transform* root) {
+    m_BindSerial = g_NextBindSerial++;
     m_Root = root;
     m_Parts.clear();
     m_Accum.clear();
@@ -56,6 +62,7 @@ int PoseMixer::Bind(const std::shared_ptr<AnimationClip>& clip, const char* owne
     }
     m_Bindings.push_back(std::move(b));
     m_Layout.reset();
+    m_BindSerial = g_NextBindSerial++;
     return static_cast<int>(m_Bindings.size()) - 1;
 }
 
@@ -162,22 +169,55 @@ void PoseMixer::Resolve(float totalWeight, float layerWeight, bool base) {
     }
 }
 
-void PoseMixer::Write(bool applyRoot, const Pose* held) {
+bool PoseMixer::Write(bool applyRoot, const Pose* held, uint64_t* stamp) {
+    bool exact = held != nullptr;
+    uint64_t sum = 0;
     for (size_t i = 0; i < m_Parts.size(); ++i) {
         const Part& part = m_Parts[i];
         if (part.isRoot && !applyRoot) continue;
         Transform* t = part.transform.get();
-        if (!t) continue;
+        if (!t) {
+            exact = false;
+            continue;
+        }
         const Pose& p = m_Pose[i];
-        bool set = t->localPosition() != p.position;
-        // A mixed rotation is rarely exactly of unit length, so it differs from the normalised one the part
-        // holds; the held pose tells whether setting it would change a bit.
-        if (!set && t->localRotation() != p.rotation)
-            set = !(held && SameBits(t->localPosition(), held[i].position) &&
-                    SameBits(t->localRotation(), held[i].rotation));
-        if (set) t->SetLocalPositionAndRotation(p.position, p.rotation);
-        if (t->localScale() != p.scale) t->SetLocalScale(p.scale);
+        if (held) {
+            // The held pose is the mixed one with its rotation normalised (its position and scale are the
+            // mixed bits): a part holding it is left alone, so it does not count as moved. A mixed rotation
+            // is rarely exactly of unit length, so comparing with the mixed one would set it every frame.
+            const Pose& h = held[i];
+            if (!(SameBits(t->localPosition(), h.position) && SameBits(t->localRotation(), h.rotation))) {
+                if (t->localPosition() != p.position || t->localRotation() != p.rotation)
+                    t->SetLocalPositionAndRotation(p.position, p.rotation);  // then holding `h` exactly
+                else
+                    exact = false;  // equal as numbers, other bits (a zero's sign): left alone
+            }
+            if (!SameBits(t->localScale(), p.scale)) {
+                if (t->localScale() != p.scale)
+                    t->SetLocalScale(p.scale);
+                else
+                    exact = false;
+            }
+        } else {
+            if (t->localPosition() != p.position || t->localRotation() != p.rotation)
+                t->SetLocalPositionAndRotation(p.position, p.rotation);
+            if (t->localScale() != p.scale) t->SetLocalScale(p.scale);
+        }
+        sum += t->localStamp();
     }
+    if (stamp) *stamp = sum;
+    return exact;
+}
+
+uint64_t PoseMixer::Stamp(bool applyRoot) const {
+    uint64_t sum = 0;
+    for (const Part& part : m_Parts) {
+        if (part.isRoot && !applyRoot) continue;
+        const Transform* t = part.transform.get();
+        if (!t) return 0;  // a part gone: never the sum of a pose written in full
+        sum += t->localStamp();
+    }
+    return sum;
 }
 
 void PoseMixer::WriteRest() {

@@ -47,8 +47,15 @@ public:
     void Resolve(float totalWeight, float layerWeight, bool base);
     // Writes the pose to the parts that changed. With `applyRoot` false the root keeps its own pose.
     // `held` (null, or one per part: the pose with each rotation normalised, as a part holds it) lets a
-    // part that already holds exactly that pose go unwritten, so it does not count as moved.
-    void Write(bool applyRoot, const Pose* held = nullptr);
+    // part that already holds exactly that pose go unwritten, so it does not count as moved. Returns
+    // whether every part written now holds `held` bit for bit (false without `held`); `stamp` (if not
+    // null) receives Stamp(applyRoot) as the parts are left.
+    bool Write(bool applyRoot, const Pose* held = nullptr, uint64_t* stamp = nullptr);
+    // The sum of the local stamps of the parts Write writes (Transform::localStamp): the same value
+    // later means none of them was set since. 0 once a part is gone.
+    uint64_t Stamp(bool applyRoot) const;
+    // Changes whenever the parts or bindings change (Reset, Bind), never the same for two mixers.
+    uint64_t bindSerial() const { return m_BindSerial; }
     // Puts every part back to its rest pose.
     void WriteRest();
 
@@ -91,6 +98,7 @@ private:
     std::vector<Binding> m_Bindings;
     std::shared_ptr<const SharedPoseCache::Layout> m_Layout;  // null: to be made
     const SharedPoseCache* m_LayoutCache = nullptr;
+    uint64_t m_BindSerial = 0;
 };
 
 }  // namespace eng

@@ -20,6 +20,7 @@ void Transform::MarkDirty() {
     m_LocalStale = true;
     ++s_PoseEpoch;
     m_Version = ++s_Versions;
+    m_LocalStamp = m_Version;
     m_Dirty = true;
     hasChanged.m_Value = true;
     if (m_Listens) OnWorldChanged();
@@ -72,6 +73,7 @@ void Transform::LinkTo(Transform* parent) {
     // Joining a parent is a change of the world pose (seen by the subtree at its next catching up).
     ++s_PoseEpoch;
     m_Version = ++s_Versions;
+    m_LocalStamp = m_Version;
     m_Dirty = true;
     hasChanged.m_Value = true;
     m_Parent = parent;
@@ -90,6 +92,7 @@ void Transform::Unlink() {
     m_Parent = nullptr;
     ++s_PoseEpoch;
     m_Version = ++s_Versions;
+    m_LocalStamp = m_Version;
     m_Dirty = true;
     hasChanged.m_Value = true;
     m_ParentVersionSeen = 0;

@@ -95,6 +95,9 @@ class Transform : public Component {
 
     // Incremented whenever the world pose of this transform changes (also through an ancestor).
     uint64_t version() const;
+    // Grows at every change of this transform's own local pose or parent (never through an ancestor):
+    // a sum over a fixed set of transforms stays the same exactly while none of them was changed.
+    uint64_t localStamp() const { return m_LocalStamp; }
 
     // The type of hasChanged: reads and assigns as a bool.
     class ChangedFlag {
@@ -167,6 +170,7 @@ private:
     Quaternion m_LocalRotation{1, 0, 0, 0};
     Vector3 m_LocalScale{1.0f};
     std::vector<Transform*> m_Children;
+    uint64_t m_LocalStamp = 0;  // see localStamp()
 
     // The local pose as a matrix, made again at the first world update after a local change: moving an
     // ancestor then costs one matrix product per descendant, without rebuilding its rotation.

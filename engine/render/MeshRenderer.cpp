@@ -6,6 +6,8 @@
 #include "engine/render/RenderCollector.h"
 #include "engine/serialize/Reflect.h"
 
+#include <cstring>
+
 namespace eng {
 
 MR_DEFINE_TYPE(MeshRenderer)
@@ -18,7 +20,15 @@ MeshFilter* MeshRenderer::Filter() const {
 Bounds MeshRenderer::bounds() const {
     MeshFilter* f = Filter();
     if (!f || !f->sharedMesh()) return Renderer::bounds();
-    return TransformBounds(f->sharedMesh()->bounds(), transform()->localToWorldMatrix());
+    const Bounds& local = f->sharedMesh()->bounds();
+    const Transform& t = *transform();
+    const uint64_t version = t.version();  // new whenever the world pose changed
+    if (version != m_BoundsVersion || std::memcmp(&local, &m_BoundsFrom, sizeof(Bounds)) != 0) {
+        m_WorldBounds = TransformBounds(local, t.localToWorldMatrix());
+        m_BoundsFrom = local;
+        m_BoundsVersion = version;
+    }
+    return m_WorldBounds;
 }
 
 void MeshRenderer::Collect(RenderCollector& out) {

@@ -14,6 +14,8 @@ class MeshFilter;
 class MeshRenderer : public Renderer {
     MR_TYPE(MeshRenderer, Renderer)
 
+    // The mesh's box carried into the world; kept while the transform's version and the mesh's box stay
+    // the same (most renderers of a scene stand still).
     Bounds bounds() const override;
     // Adds the draws of every material slot with this world matrix (a ModelRenderer passes the part's
     // pose worked out from its model's root). With `sources` (one per slot, kSources at most), opaque
@@ -33,6 +35,10 @@ protected:
 private:
     MeshFilter* Filter() const;
     mutable Ref<MeshFilter> m_Filter;
+    // The last world box, with the transform version and local box it was made from.
+    mutable Bounds m_WorldBounds;
+    mutable Bounds m_BoundsFrom;
+    mutable uint64_t m_BoundsVersion = 0;
     // What the slots resolved to when this renderer draws itself (made at its first draw): its opaque
     // draws go to the instance lists too, at full detail.
     std::unique_ptr<InstanceSource[]> m_Sources;

@@ -92,7 +92,10 @@ void ModelRenderer::TakeParts() {
 void ModelRenderer::TakeLayout(const Animator& animator, const SharedPoseCache::Layout* poses) const {
     m_Layout.reset();
     m_LayoutFor = poses;
+    m_CheckedLayout = nullptr;
+    m_Still.clear();
     const PoseMixer& mixer = animator.poseMixer();
+    m_LayoutBind = mixer.bindSerial();
     if (mixer.root() != transform() || m_Parts.size() > ModelLayout::kMaxItems) return;
     ModelLayout layout;
     layout.poses = poses;
@@ -104,6 +107,7 @@ void ModelRenderer::TakeLayout(const Animator& animator, const SharedPoseCache::
             if (mixer.partTransform(i) == n.transform) ln.part = static_cast<int>(i);
         const Transform& t = *n.transform;
         ln.still = {t.localPosition(), t.localRotation(), t.localScale()};
+        if (ln.part < 0) m_Still.push_back(&t);
     }
     for (const Part& p : m_Parts) {
         ModelLayout::Item& it = layout.items.emplace_back();
@@ -123,14 +127,22 @@ bool ModelRenderer::RefreshShared() const {
     const ModelLayout* layout = m_Layout.get();
     if (!layout) return false;
     const ModelLayout::Pose* pose = shared.held;
-    // Every transform must hold what the layout says (game code may have moved a part since).
-    for (size_t i = 0; i < m_Nodes.size(); ++i) {
-        const ModelLayout::Node& ln = layout->nodes[i];
-        const ModelLayout::Pose& want = ln.part >= 0 ? pose[ln.part] : ln.still;
-        const Transform& t = *m_Nodes[i].transform;
-        if (!SameBits(t.localPosition(), want.position) || !SameBits(t.localRotation(), want.rotation) ||
-            !SameBits(t.localScale(), want.scale))
-            return false;
+    // Every transform must hold what the layout says (game code may have moved a part since). The
+    // animator knows when its parts hold the shared pose untouched; the other transforms are as at the
+    // last full check while their stamps are. The parts must be the ones the layout was made for.
+    const bool stamped = m_CheckedLayout == layout && a->poseMixer().bindSerial() == m_LayoutBind &&
+                         a->holdsSharedPose() && StillStamp() == m_StillStamp;
+    if (!stamped) {
+        for (size_t i = 0; i < m_Nodes.size(); ++i) {
+            const ModelLayout::Node& ln = layout->nodes[i];
+            const ModelLayout::Pose& want = ln.part >= 0 ? pose[ln.part] : ln.still;
+            const Transform& t = *m_Nodes[i].transform;
+            if (!SameBits(t.localPosition(), want.position) || !SameBits(t.localRotation(), want.rotation) ||
+                !SameBits(t.localScale(), want.scale))
+                return false;
+        }
+        m_CheckedLayout = layout;
+        m_StillStamp = StillStamp();
     }
     uint64_t drawn = 0, active = 0;
     for (size_t i = 0; i < m_Parts.size(); ++i) {
@@ -147,6 +159,13 @@ bool ModelRenderer::RefreshShared() const {
     m_SharedIndex = shared.index;
     m_ActiveParts = active;
     return true;
+}
+
+uint64_t ModelRenderer::StillStamp() const {
+    uint64_t sum = 0;
+    for (const Transform* t : m_Still)
+        sum += t->localStamp();
+    return sum;
 }
 
 void ModelRenderer::Refresh() const {
@@ -251,17 +270,19 @@ bool ModelRenderer::PartHolds(const Part& p) const {
 void ModelRenderer::CollectShared(RenderCollector& out, const Matrix4x4& root, const Matrix4x4* shared) {
     const int64_t frame = m_VisibleFrame;
     bool current = m_Draw && m_DrawParts == m_ActiveParts && m_Draw->Current(out.frame().serial);
-    for (size_t i = 0; current && i < m_Parts.size(); ++i)
-        if ((m_ActiveParts >> i) & 1u) current = PartHolds(m_Parts[i]);
+    for (size_t i = 0; i < m_Parts.size(); ++i) {
+        if (!((m_ActiveParts >> i) & 1u)) continue;
+        const Part& p = m_Parts[i];
+        p.renderer->m_VisibleFrame = frame;
+        if (current) current = PartHolds(p);
+    }
     if (!current) MakeDraw(out);
     if (!m_Draw->slots.empty())
         out.AddModel(*m_Draw, root, m_Layout->PoseInFrame(m_SharedIndex, out.frame()), sortingOrder(), m_Group);
-    for (size_t i = 0; i < m_Parts.size(); ++i) {
-        if (!((m_ActiveParts >> i) & 1u)) continue;
+    for (size_t i = 0; m_LooseParts && i < m_Parts.size(); ++i) {
         Part& p = m_Parts[i];
-        MeshRenderer* r = p.renderer.get();
-        r->m_VisibleFrame = frame;
-        if (p.loose) r->CollectAt(out, p.node < 0 ? root : root * shared[p.node], p.sources);
+        if (((m_ActiveParts >> i) & 1u) && p.loose)
+            p.renderer->CollectAt(out, p.node < 0 ? root : root * shared[p.node], p.sources);
     }
 }
 
@@ -271,6 +292,7 @@ void ModelRenderer::MakeDraw(RenderCollector& out) {
     draw.slots.clear();
     draw.materials.clear();
     draw.meshes.clear();
+    m_LooseParts = false;
     for (size_t i = 0; i < m_Parts.size(); ++i) {
         if (!((m_ActiveParts >> i) & 1u)) continue;
         Part& p = m_Parts[i];
@@ -281,6 +303,7 @@ void ModelRenderer::MakeDraw(RenderCollector& out) {
         p.loose = p.slots > MeshRenderer::kSources;
         for (size_t s = 0; s < p.slots && !p.loose; ++s)
             p.loose = r.MaterialAt(s) && (!p.sources[s].valid || !RenderCollector::Gathered(p.sources[s].item));
+        m_LooseParts = m_LooseParts || p.loose;
         if (p.loose) continue;
         for (size_t s = 0; s < p.slots; ++s) {
             const InstanceSource& src = p.sources[s];

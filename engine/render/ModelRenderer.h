@@ -16,7 +16,10 @@
 // When the model's animator (on the same object) shows a pose shared with other animators and every
 // transform between the root and the parts holds exactly the pose that layout expects, the relative
 // poses and the box are taken from the shared ModelLayout, worked out once per shared pose for the
-// whole crowd; otherwise the renderer poses its own parts as above. With a shared pose, and a collector
+// whole crowd; otherwise the renderer poses its own parts as above. Whether the transforms hold that
+// pose is known from their local stamps (Transform::localStamp) when the animator wrote the pose exactly
+// and nothing set a transform since: only after anything else did are their values compared bit for
+// bit. With a shared pose, and a collector
 // that takes model records, the opaque parts are not written one by one at all: the model hands in one
 // record (its root matrix and its pose's place in the frame's pose table) to the group of the models
 // whose parts resolve alike (ModelDraw), and the device puts root and relative pose together; blended
@@ -92,6 +95,8 @@ private:
     void MakeDraw(RenderCollector& out);
     // Whether a switched-on part's slots still resolve as when the model draw was made.
     bool PartHolds(const Part& p) const;
+    // The sum of the local stamps of the transforms the layout keeps at their own pose.
+    uint64_t StillStamp() const;
 
     mutable std::vector<Node> m_Nodes;
     std::vector<Part> m_Parts;
@@ -102,10 +107,16 @@ private:
     Ref<Animator> m_Animator;             // the model's animator, if any
     mutable std::shared_ptr<const ModelLayout> m_Layout;
     mutable const SharedPoseCache::Layout* m_LayoutFor = nullptr;  // the animator layout it was made for
+    mutable uint64_t m_LayoutBind = 0;  // the animator's parts then (PoseMixer::bindSerial)
+    mutable std::vector<const Transform*> m_Still;  // the nodes the layout keeps at their own pose
+    // The layout the transforms last held in full, checked value by value, and the still nodes' stamps then.
+    mutable const ModelLayout* m_CheckedLayout = nullptr;
+    mutable uint64_t m_StillStamp = 0;
     mutable int m_SharedIndex = -1;  // this frame's shared pose entry, -1: the renderer's own poses
     mutable uint64_t m_ActiveParts = 0;  // with a shared pose: the parts switched on (bit per part)
     std::shared_ptr<const ModelDraw> m_Draw;  // what the opaque parts resolve to, for model records
     uint64_t m_DrawParts = 0;                 // the parts switched on when it was made
+    bool m_LooseParts = false;                // whether any of them is drawn one by one
     int m_Group = -1;                         // the collector's group of the last record
 };
 
