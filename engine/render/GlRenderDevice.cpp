@@ -70,7 +70,9 @@ uniform vec4 uPartColor[16];
 uniform vec4 uPartST[16];
 uniform highp sampler2D uPoses;
 #endif
+#ifndef NO_FOG
 out vec3 vWorld;
+#endif
 out vec3 vNormal;
 #ifdef TEXTURED
 out vec2 vUv;
@@ -108,7 +110,9 @@ void main() {
 #endif
     }
     vec4 world = model * local;
+#ifndef NO_FOG
     vWorld = world.xyz;
+#endif
 #ifdef LIT
     vNormal = CarryNormal(mat3(model), localNormal);
 #else
@@ -118,7 +122,9 @@ void main() {
     vec4 instColor = iColor;
     vec4 instST = iST;
     vec4 world = model * vec4(aPosition, 1.0);
+#ifndef NO_FOG
     vWorld = world.xyz;
+#endif
 #ifdef LIT
     vNormal = transpose(inverse(mat3(model))) * aNormal;
 #else
@@ -137,7 +143,9 @@ void main() {
 
 const char* kFragmentShader = R"(
 precision highp float;
+#ifndef NO_FOG
 in vec3 vWorld;
+#endif
 in vec3 vNormal;
 #ifdef TEXTURED
 in vec2 vUv;
@@ -186,10 +194,12 @@ void main() {
     vec3 ambient = mix(uGroundColor, uSkyColor, n.y * 0.5 + 0.5);
     color.rgb *= ambient + uLightColor * diffuse;
 #endif
+#ifndef NO_FOG
     if (uFogRange.y > uFogRange.x) {
         float f = clamp((distance(vWorld, uCameraPos) - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
         color.rgb = mix(color.rgb, uFogColor, f);
     }
+#endif
     fragColor = color;
 }
 )";
@@ -233,17 +243,10 @@ bool GlRenderDevice::Init(std::string& error) {
     const GLubyte* renderer = glGetString(GL_RENDERER);
     m_Description = std::string(reinterpret_cast<const char*>(version)) + " (" +
                     (renderer ? reinterpret_cast<const char*>(renderer) : "?") + ")";
-    if (!BuildProgram(ProgramFor(kTextKind, kTexturedBit), "#define TEXT 1\n#define TEXTURED 1\n", error))
-        return false;
+    if (!BuildVariant(kTextKind, kTexturedBit, error)) return false;
     for (int kind : {kLitKind, kUnlitKind})
-        for (int bits = 0; bits < 8; ++bits) {
-            if ((bits & kDrawColorBit) && !(bits & kRecordsBit)) continue;  // a colour per draw: Model batches
-            std::string defines = kind == kLitKind ? "#define LIT 1\n" : "";
-            if (bits & kRecordsBit) defines += "#define RECORDS 1\n";
-            if (bits & kTexturedBit) defines += "#define TEXTURED 1\n";
-            if (bits & kDrawColorBit) defines += "#define DRAW_COLOR 1\n";
-            if (!BuildProgram(ProgramFor(kind, bits), defines.c_str(), error)) return false;
-        }
+        for (int bits : {int{kTexturedBit}, kTexturedBit | kRecordsBit})
+            if (!BuildVariant(kind, bits, error)) return false;
 
     glGenBuffers(1, &m_InstanceBuffer);
     glGenBuffers(1, &m_RecordBuffer);
@@ -312,6 +315,53 @@ GlRenderDevice::~GlRenderDevice() {
     if (m_DynamicIbo) glDeleteBuffers(1, &m_DynamicIbo);
     for (Program& p : m_Programs)
         if (p.id) glDeleteProgram(p.id);
+}
+
+bool GlRenderDevice::BuildVariant(int kind, int bits, std::string& error) {
+    std::string defines = kind == kLitKind ? "#define LIT 1\n" : kind == kTextKind ? "#define TEXT 1\n" : "";
+    if (bits & kRecordsBit) defines += "#define RECORDS 1\n";
+    if (bits & kTexturedBit) defines += "#define TEXTURED 1\n";
+    if (bits & kDrawColorBit) defines += "#define DRAW_COLOR 1\n";
+    if (bits & kNoFogBit) defines += "#define NO_FOG 1\n";
+    return BuildProgram(ProgramFor(kind, bits), defines.c_str(), error);
+}
+
+bool GlRenderDevice::NearerThan(const FrameData& frame, const eng::DrawBatch& b, const Vector3& eye, float limit) {
+    if (!b.mesh || b.instanceCount == 0) return false;
+    // The mesh's bounding sphere (its coarse levels lie on the same shapes, inside it) carried by a
+    // matrix: the centre goes through it, the radius grows by its largest column.
+    const Bounds& bounds = b.mesh->bounds();
+    const Vector4 centre(bounds.center, 1.0f);
+    const float radius = glm::length(bounds.extents);
+    auto scale = [](const Matrix4x4& m) {
+        return std::sqrt(std::max({glm::dot(Vector3(m[0]), Vector3(m[0])), glm::dot(Vector3(m[1]), Vector3(m[1])),
+                                   glm::dot(Vector3(m[2]), Vector3(m[2]))}));
+    };
+    auto near = [&](const Vector4& worldCentre, float worldRadius) {
+        return glm::length(Vector3(worldCentre) - eye) + worldRadius < limit;
+    };
+    if (b.kind != DrawKind::Model) {
+        for (uint32_t i = 0; i < b.instanceCount; ++i) {
+            const Matrix4x4& m = frame.instances[b.firstInstance + i].model;
+            if (!near(m * centre, radius * scale(m))) return false;
+        }
+        return true;
+    }
+    const uint32_t records = b.instanceCount / b.partsPerRecord;
+    for (uint32_t r = 0; r < records; ++r) {
+        const ModelRecord& rec = frame.records[b.firstInstance + r];
+        const float rootScale = scale(rec.root);
+        for (uint32_t k = 0; k < b.partsPerRecord; ++k) {
+            const int32_t node = frame.parts[b.firstPart + k].node;
+            if (node < 0) {
+                if (!near(rec.root * centre, radius * rootScale)) return false;
+                continue;
+            }
+            const Matrix4x4& relative = frame.poses[rec.pose + static_cast<uint32_t>(node)];
+            if (!near(rec.root * (relative * centre), radius * scale(relative) * rootScale)) return false;
+        }
+    }
+    return true;
 }
 
 bool GlRenderDevice::BuildProgram(Program& p, const char* defines, std::string& error) {
@@ -695,6 +745,13 @@ void GlRenderDevice::DrawBatch(const FrameData& frame, const ViewPass& view, con
     if (kind != kTextKind) {
         if (records) bits |= kRecordsBit;
         if (!m_LeanPrograms || !whiteTexture) bits |= kTexturedBit;
+        // No fog: in a view without it, or where the whole draw is nearer than its start (a margin of
+        // a hundredth for the rounding of the interpolated positions).
+        const LightingSettings& l = frame.lighting;
+        const bool fog = view.lit && l.fogEnd > l.fogStart;
+        if (m_LeanPrograms &&
+            (!fog || (b.kind != DrawKind::Dynamic && NearerThan(frame, b, view.cameraPosition, l.fogStart * 0.99f))))
+            bits |= kNoFogBit;
         // One colour for the whole draw: every part's, on a mesh whose vertices add none.
         if (records && m_LeanPrograms && mesh->white) {
             bool one = true;
@@ -705,6 +762,15 @@ void GlRenderDevice::DrawBatch(const FrameData& frame, const ViewPass& view, con
         }
     }
     Program* prog = &ProgramFor(kind, bits);
+    if (!prog->id && !prog->failed) {
+        std::string error;
+        if (!BuildVariant(kind, bits, error)) {
+            Log::Warning("Renderer: a lean program would not build ({}); the full one draws instead", error);
+            prog->failed = true;
+        }
+        m_Current = nullptr;  // building it made it GL's current program
+    }
+    if (prog->failed) prog = &ProgramFor(kind, (bits & kRecordsBit) | kTexturedBit);
     if (prog != m_Current) {
         if (prog->viewShown != m_ViewSerial) {
             SetProgramView(*prog, frame, view);

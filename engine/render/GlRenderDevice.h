@@ -8,9 +8,11 @@
 // part's pose relative to the root, read with texelFetch from a float texture holding the frame's
 // shared poses (uploaded once per frame). Each program comes in lean versions that a draw uses when
 // they give the same picture: without the texture lookup (and its coordinates) when the texture is
-// plain white, and, for Model batches whose parts share one colour on a mesh without vertex colours,
-// with the colour as a uniform instead of a per-vertex value. Fewer values per vertex means less work
+// plain white, without fog (and the world position it needs) when every vertex of the draw is nearer
+// than the fog's start, and, for Model batches whose parts share one colour on a mesh without vertex
+// colours, with the colour as a uniform instead of a per-vertex value. Fewer values per vertex means less work
 // setting up each triangle, which a software driver does on the calling thread.
+#include "engine/core/Math.h"
 #include "engine/render/RenderDevice.h"
 
 #include <cstdint>
@@ -51,9 +53,11 @@ private:
         int partsPerRecord = -1, partNode = -1, partColor = -1, partST = -1, poses = -1, drawColor = -1;
         int partsShown = 0;      // the value uPartsPerRecord holds
         uint64_t viewShown = 0;  // the view whose uniforms it holds (m_ViewSerial)
+        bool failed = false;     // a lean program that would not build (the full one stands in)
     };
-    // A program's place in m_Programs: its kind times 8 plus these bits.
-    enum ProgramBits : int { kRecordsBit = 1, kTexturedBit = 2, kDrawColorBit = 4 };
+    // A program's place in m_Programs: its kind times 16 plus these bits. The full programs (textured,
+    // with fog) are built at start, lean ones when first drawn with.
+    enum ProgramBits : int { kRecordsBit = 1, kTexturedBit = 2, kDrawColorBit = 4, kNoFogBit = 8 };
     enum ProgramKind : int { kLitKind = 0, kUnlitKind = 1, kTextKind = 2, kProgramKinds = 3 };
     // The most parts a Model batch draws per record (the shader's arrays).
     static constexpr uint32_t kMaxParts = 16;
@@ -83,10 +87,15 @@ private:
     void DrawBatch(const FrameData& frame, const ViewPass& view, const eng::DrawBatch& b);
     void SetProgramView(Program& p, const FrameData& frame, const ViewPass& view);
 
-    // The program for a kind and bits (built at start: text only textured, without records).
-    Program& ProgramFor(int kind, int bits) { return m_Programs[kind * 8 + bits]; }
+    // The program for a kind and bits (text: only textured, without records, with fog).
+    Program& ProgramFor(int kind, int bits) { return m_Programs[kind * 16 + bits]; }
+    // Builds the program for a kind and bits; false (with the reason) when it does not build.
+    bool BuildVariant(int kind, int bits, std::string& error);
+    // Whether every vertex of a batch lies nearer to `eye` than `limit` (from its mesh's bounds and its
+    // instances' or records' matrices; dynamic geometry is not looked at: false).
+    static bool NearerThan(const FrameData& frame, const eng::DrawBatch& b, const Vector3& eye, float limit);
 
-    Program m_Programs[kProgramKinds * 8];
+    Program m_Programs[kProgramKinds * 16];
     Program* m_Current = nullptr;
     uint64_t m_ViewSerial = 0;           // new for every view drawn
     bool m_LeanPrograms = true;

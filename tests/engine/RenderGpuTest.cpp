@@ -16,6 +16,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ModelRenderer.h"
 #include "engine/render/RenderCollector.h"
+#include "engine/render/RenderSettings.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Screenshot.h"
 #include "engine/render/Shader.h"
@@ -296,10 +297,18 @@ TEST_F(RenderGpuTest, ModelsInASharedPoseLookTheSameFromRecordsAsPartByPart) {
 }
 
 TEST_F(RenderGpuTest, LeanProgramsDrawTheSamePictureAsTheFullOnes) {
-    // Draws that may leave out the texture lookup or take one colour per draw beside those that may not:
-    // a textured quad behind, a plain lit box, and models from records whose batches have parts of one
-    // colour (a foot), of two colours on one mesh (the eyes), and a mesh with colours of its own (the
-    // body). The lean programs must give the full programs' picture.
+    // Draws that may leave out the texture lookup, the fog or take one colour per draw beside those that
+    // may not: a textured quad behind, a plain lit box, models from records whose batches have parts of
+    // one colour (a foot), of two colours on one mesh (the eyes), and a mesh with colours of its own (the
+    // body), all nearer than the fog's start, and far in the fog a box and a long bar reaching from
+    // before its start into it. The lean programs must give the full programs' picture.
+    eng::GameObject::Create("Environment")->AddComponent<eng::RenderSettings>()->SetFog(true);
+    AddBox({0, 20, 70}, 15.0f, unlit);
+    auto* bar = eng::GameObject::Create("Bar");  // a mesh of its own: a draw of its own
+    bar->transform()->SetPosition({3, 5, 25});
+    bar->transform()->SetLocalScale({1.5f, 1.5f, 40.0f});
+    bar->AddComponent<eng::MeshFilter>()->SetSharedMesh(eng::MeshBuilder::Box());
+    bar->AddComponent<eng::MeshRenderer>()->SetSharedMaterial(unlit);
     auto tex = std::make_shared<eng::Texture2D>(2, 1);
     tex->SetPixel32(0, 0, {255, 200, 0, 255});
     tex->SetPixel32(1, 0, {0, 200, 255, 255});
@@ -308,8 +317,8 @@ TEST_F(RenderGpuTest, LeanProgramsDrawTheSamePictureAsTheFullOnes) {
     auto textured = std::make_shared<eng::Material>(eng::Shader::Find("Unlit"));
     textured->SetMainTexture(tex);
     auto* back = eng::GameObject::Create("Back");
-    back->transform()->SetPosition({0, 0, 3});
-    back->transform()->SetLocalScale({12, 12, 1});
+    back->transform()->SetPosition({0, -3, 3});
+    back->transform()->SetLocalScale({12, 6, 1});
     back->AddComponent<eng::MeshFilter>()->SetSharedMesh(eng::MeshBuilder::Quad());
     back->AddComponent<eng::MeshRenderer>()->SetSharedMaterial(textured);
     auto lit = [](const eng::Color& c) {
@@ -382,19 +391,22 @@ TEST_F(RenderGpuTest, LeanProgramsDrawTheSamePictureAsTheFullOnes) {
         differ += most > 1;
     }
     EXPECT_EQ(differ, 0) << "pixels the lean programs draw otherwise";
-    // The scene shows what it is meant to: the quad's two texels, the painted bodies' greens, the eyes.
-    int texels[2] = {}, red_ = 0, painted_ = 0;
+    // The scene shows what it is meant to: the quad's two texels, the painted bodies' greens, the eyes,
+    // the far box in the fog (its white taking the fog's blue).
+    int texels[2] = {}, red_ = 0, painted_ = 0, fogged = 0;
     for (size_t p = 0; p + 3 < pixels.size(); p += 4) {
         const int r = pixels[p], g = pixels[p + 1], b = pixels[p + 2];
         texels[0] += r == 255 && g == 200 && b == 0;
         texels[1] += r == 0 && g == 200 && b == 255;
         red_ += r > 120 && g < 40 && b < 40;
         painted_ += g > 150 && r < g - 40 && b < g - 40 && !(r == 0 && g == 200);
+        fogged += b > 230 && r < 240 && r > 150 && g > 200;
     }
     EXPECT_GT(texels[0], 20);
     EXPECT_GT(texels[1], 20);
     EXPECT_GT(red_, 3) << "the red eyes";
     EXPECT_GT(painted_, 20) << "the bodies' vertex colours";
+    EXPECT_GT(fogged, 20) << "the far box in the fog";
 }
 
 TEST_F(RenderGpuTest, WorldTextDrawsItsColourFromTheGlyphAtlas) {
