@@ -23,7 +23,9 @@
 //   BM_CrowdWindow         the whole frame drawn into a real window and shown (Present), vertical sync
 //                          off: what a player's frame costs, measured under Xvfb with Mesa's llvmpipe by
 //                          `scripts/bench window` (skipped without a display); fps and p99 frame time,
-//                          and the median time in Present (the wait for the driver's drawing threads)
+//                          the median engine frame (with the driver's work on this thread) and the
+//                          median time in Present (the wait for the driver's drawing threads);
+//                          MR_BENCH_FINISH=1 times the wait apart from the copy to the window
 //   BM_StartupToTitle      a new engine up to the title screen (Boot, MainStage, tables, stage built)
 //
 // Iterations are frames; the time is the mean frame of a repetition, aggregated over 5 repetitions
@@ -550,33 +552,58 @@ void BM_CrowdRenderGl(benchmark::State& state) {
     state.counters["renderers"] = stats.renderers;
 }
 
+// The window's measured frame, for callgrind (--toggle-collect='*MeasuredWindowFrame*'; with
+// LP_NUM_THREADS=0 the software driver draws on this thread, so the count holds its pixel work too):
+// the engine frame, then (when `finish`) the wait for the driver to draw it, then Present. The times
+// of the three go into `times` (seconds).
+[[gnu::noipa]] void MeasuredWindowFrame(eng::Engine& engine, eng::Window& window, bool finish, double times[3]) {
+    const auto t0 = Clock::now();
+    window.PumpEvents();
+    engine.Step();
+    const auto t1 = Clock::now();
+    if (finish) glFinish();
+    const auto t2 = Clock::now();
+    window.Present();
+    const auto t3 = Clock::now();
+    times[0] = std::chrono::duration<double>(t1 - t0).count();
+    times[1] = std::chrono::duration<double>(t2 - t1).count();
+    times[2] = std::chrono::duration<double>(t3 - t2).count();
+}
+
 void BM_CrowdWindow(benchmark::State& state) {
     CrowdScene* scene = SceneFor(static_cast<int>(state.range(0)), SceneUse::Window);
     if (!scene->error().empty()) {
         state.SkipWithError(scene->error().c_str());
         return;
     }
-    Samples samples, presents;
-    samples.seconds.reserve(kFramesPerRepetition);
-    presents.seconds.reserve(kFramesPerRepetition);
+    // MR_BENCH_FINISH=1 waits for the driver's drawing (glFinish) before Present and times it apart:
+    // the split of a frame into the engine frame (with the driver's work on this thread), the drawing
+    // threads' tail and the copy to the window. It costs the overlap Present would have, so fps and
+    // p99 are read from runs without it.
+    const bool finish = std::getenv("MR_BENCH_FINISH") != nullptr;
+    Samples samples, steps, finishes, presents;
+    for (Samples* s : {&samples, &steps, &finishes, &presents})
+        s->seconds.reserve(kFramesPerRepetition);
     for (auto _ : state) {
         if (scene->Maintain()) {  // the refill's own frame, untimed
             scene->engine->Step();
             scene->window()->Present();
         }
         // A frame as the program runs it: events, the engine frame, Present.
-        const auto t0 = Clock::now();
-        scene->window()->PumpEvents();
-        scene->engine->Step();
-        const auto tp = Clock::now();
-        scene->window()->Present();
-        const auto t1 = Clock::now();
-        const double s = std::chrono::duration<double>(t1 - t0).count();
+        double times[3];
+        MeasuredWindowFrame(*scene->engine, *scene->window(), finish, times);
+        const double s = times[0] + times[1] + times[2];
         state.SetIterationTime(s);
         samples.seconds.push_back(s);
-        presents.seconds.push_back(std::chrono::duration<double>(t1 - tp).count());
+        steps.seconds.push_back(times[0]);
+        finishes.seconds.push_back(times[1]);
+        presents.seconds.push_back(times[2]);
     }
     samples.Report(state);
+    // The engine frame: the game, building the frame and the driver's work on this thread (vertex
+    // shading, triangle setup and binning with a software driver).
+    state.counters["step_p50_us"] = steps.Percentile(0.5) * 1e6;
+    if (finish) state.counters["finish_p50_us"] = finishes.Percentile(0.5) * 1e6;
     // Present: with a software driver, mostly the wait for its drawing threads, then the copy to the window.
     state.counters["present_p50_us"] = presents.Percentile(0.5) * 1e6;
     state.counters["p99_us"] = samples.Percentile(0.99) * 1e6;

@@ -70,10 +70,16 @@ uniform vec4 uPartColor[16];
 uniform vec4 uPartST[16];
 uniform highp sampler2D uPoses;
 #endif
+#ifndef NO_FOG
 out vec3 vWorld;
+#endif
 out vec3 vNormal;
+#ifdef TEXTURED
 out vec2 vUv;
+#endif
+#ifndef DRAW_COLOR
 out vec4 vColor;
+#endif
 #if defined(RECORDS) && defined(LIT)
 // A normal carried through a matrix's linear part: its cofactors point where the inverse transpose does
 // (the length differs; the fragment stage normalises), turned round when the matrix mirrors.
@@ -104,7 +110,9 @@ void main() {
 #endif
     }
     vec4 world = model * local;
+#ifndef NO_FOG
     vWorld = world.xyz;
+#endif
 #ifdef LIT
     vNormal = CarryNormal(mat3(model), localNormal);
 #else
@@ -114,25 +122,39 @@ void main() {
     vec4 instColor = iColor;
     vec4 instST = iST;
     vec4 world = model * vec4(aPosition, 1.0);
+#ifndef NO_FOG
     vWorld = world.xyz;
+#endif
 #ifdef LIT
     vNormal = transpose(inverse(mat3(model))) * aNormal;
 #else
     vNormal = aNormal;
 #endif
 #endif
+#ifdef TEXTURED
     vUv = aUv * instST.xy + instST.zw;
+#endif
+#ifndef DRAW_COLOR
     vColor = instColor * aColor;
+#endif
     gl_Position = uViewProj * world;
 }
 )";
 
 const char* kFragmentShader = R"(
 precision highp float;
+#ifndef NO_FOG
 in vec3 vWorld;
+#endif
 in vec3 vNormal;
+#ifdef TEXTURED
 in vec2 vUv;
+#endif
+#ifdef DRAW_COLOR
+uniform vec4 uDrawColor;
+#else
 in vec4 vColor;
+#endif
 uniform sampler2D uMainTex;
 uniform vec3 uCameraPos;
 uniform vec3 uLightDir;
@@ -157,8 +179,14 @@ void main() {
     vec4 faceColor = vColor;
     vec4 color = mix(vec4(uOutlineColor.rgb, uOutlineColor.a * vColor.a), faceColor, uOutlineWidth > 0.0 ? face : 1.0);
     color.a *= uOutlineWidth > 0.0 ? outer : face;
-#else
+#elif defined(DRAW_COLOR) && defined(TEXTURED)
+    vec4 color = texture(uMainTex, vUv) * uDrawColor;
+#elif defined(DRAW_COLOR)
+    vec4 color = uDrawColor;
+#elif defined(TEXTURED)
     vec4 color = texture(uMainTex, vUv) * vColor;
+#else
+    vec4 color = vColor;
 #endif
 #ifdef LIT
     vec3 n = normalize(vNormal);
@@ -166,10 +194,12 @@ void main() {
     vec3 ambient = mix(uGroundColor, uSkyColor, n.y * 0.5 + 0.5);
     color.rgb *= ambient + uLightColor * diffuse;
 #endif
+#ifndef NO_FOG
     if (uFogRange.y > uFogRange.x) {
         float f = clamp((distance(vWorld, uCameraPos) - uFogRange.x) / (uFogRange.y - uFogRange.x), 0.0, 1.0);
         color.rgb = mix(color.rgb, uFogColor, f);
     }
+#endif
     fragColor = color;
 }
 )";
@@ -213,11 +243,10 @@ bool GlRenderDevice::Init(std::string& error) {
     const GLubyte* renderer = glGetString(GL_RENDERER);
     m_Description = std::string(reinterpret_cast<const char*>(version)) + " (" +
                     (renderer ? reinterpret_cast<const char*>(renderer) : "?") + ")";
-    if (!BuildProgram(m_Lit, "#define LIT 1\n", error) || !BuildProgram(m_Unlit, "", error) ||
-        !BuildProgram(m_Text, "#define TEXT 1\n", error) ||
-        !BuildProgram(m_LitRecords, "#define LIT 1\n#define RECORDS 1\n", error) ||
-        !BuildProgram(m_UnlitRecords, "#define RECORDS 1\n", error))
-        return false;
+    if (!BuildVariant(kTextKind, kTexturedBit, error)) return false;
+    for (int kind : {kLitKind, kUnlitKind})
+        for (int bits : {int{kTexturedBit}, kTexturedBit | kRecordsBit})
+            if (!BuildVariant(kind, bits, error)) return false;
 
     glGenBuffers(1, &m_InstanceBuffer);
     glGenBuffers(1, &m_RecordBuffer);
@@ -284,8 +313,55 @@ GlRenderDevice::~GlRenderDevice() {
     if (m_DynamicVao) glDeleteVertexArrays(1, &m_DynamicVao);
     if (m_DynamicVbo) glDeleteBuffers(1, &m_DynamicVbo);
     if (m_DynamicIbo) glDeleteBuffers(1, &m_DynamicIbo);
-    for (Program* p : {&m_Lit, &m_Unlit, &m_Text, &m_LitRecords, &m_UnlitRecords})
-        if (p->id) glDeleteProgram(p->id);
+    for (Program& p : m_Programs)
+        if (p.id) glDeleteProgram(p.id);
+}
+
+bool GlRenderDevice::BuildVariant(int kind, int bits, std::string& error) {
+    std::string defines = kind == kLitKind ? "#define LIT 1\n" : kind == kTextKind ? "#define TEXT 1\n" : "";
+    if (bits & kRecordsBit) defines += "#define RECORDS 1\n";
+    if (bits & kTexturedBit) defines += "#define TEXTURED 1\n";
+    if (bits & kDrawColorBit) defines += "#define DRAW_COLOR 1\n";
+    if (bits & kNoFogBit) defines += "#define NO_FOG 1\n";
+    return BuildProgram(ProgramFor(kind, bits), defines.c_str(), error);
+}
+
+bool GlRenderDevice::NearerThan(const FrameData& frame, const eng::DrawBatch& b, const Vector3& eye, float limit) {
+    if (!b.mesh || b.instanceCount == 0) return false;
+    // The mesh's bounding sphere (its coarse levels lie on the same shapes, inside it) carried by a
+    // matrix: the centre goes through it, the radius grows by its largest column.
+    const Bounds& bounds = b.mesh->bounds();
+    const Vector4 centre(bounds.center, 1.0f);
+    const float radius = glm::length(bounds.extents);
+    auto scale = [](const Matrix4x4& m) {
+        return std::sqrt(std::max({glm::dot(Vector3(m[0]), Vector3(m[0])), glm::dot(Vector3(m[1]), Vector3(m[1])),
+                                   glm::dot(Vector3(m[2]), Vector3(m[2]))}));
+    };
+    auto near = [&](const Vector4& worldCentre, float worldRadius) {
+        return glm::length(Vector3(worldCentre) - eye) + worldRadius < limit;
+    };
+    if (b.kind != DrawKind::Model) {
+        for (uint32_t i = 0; i < b.instanceCount; ++i) {
+            const Matrix4x4& m = frame.instances[b.firstInstance + i].model;
+            if (!near(m * centre, radius * scale(m))) return false;
+        }
+        return true;
+    }
+    const uint32_t records = b.instanceCount / b.partsPerRecord;
+    for (uint32_t r = 0; r < records; ++r) {
+        const ModelRecord& rec = frame.records[b.firstInstance + r];
+        const float rootScale = scale(rec.root);
+        for (uint32_t k = 0; k < b.partsPerRecord; ++k) {
+            const int32_t node = frame.parts[b.firstPart + k].node;
+            if (node < 0) {
+                if (!near(rec.root * centre, radius * rootScale)) return false;
+                continue;
+            }
+            const Matrix4x4& relative = frame.poses[rec.pose + static_cast<uint32_t>(node)];
+            if (!near(rec.root * (relative * centre), radius * scale(relative) * rootScale)) return false;
+        }
+    }
+    return true;
 }
 
 bool GlRenderDevice::BuildProgram(Program& p, const char* defines, std::string& error) {
@@ -329,6 +405,7 @@ bool GlRenderDevice::BuildProgram(Program& p, const char* defines, std::string& 
     p.partColor = glGetUniformLocation(p.id, "uPartColor");
     p.partST = glGetUniformLocation(p.id, "uPartST");
     p.poses = glGetUniformLocation(p.id, "uPoses");
+    p.drawColor = glGetUniformLocation(p.id, "uDrawColor");
     glUseProgram(p.id);
     glUniform1i(p.mainTex, 0);
     glUniform1i(p.poses, 1);
@@ -375,6 +452,7 @@ GlRenderDevice::GpuMesh* GlRenderDevice::Prepare(const Mesh& mesh) {
         }
     const size_t own = mesh.vertices.size();
     std::vector<MeshVertex> verts(vertexCount);
+    bool white = true;  // the coarse levels' vertices are white
     for (size_t i = 0; i < own; ++i) {
         MeshVertex& v = verts[i];
         std::memcpy(v.position, &mesh.vertices[i], sizeof v.position);
@@ -383,6 +461,7 @@ GlRenderDevice::GpuMesh* GlRenderDevice::Prepare(const Mesh& mesh) {
         Vector2 uv = i < mesh.uv.size() ? mesh.uv[i] : Vector2(0.0f);
         std::memcpy(v.uv, &uv, sizeof v.uv);
         Color32 c = i < mesh.colors.size() ? mesh.colors[i] : Color32(255, 255, 255, 255);
+        if (c.r != 255 || c.g != 255 || c.b != 255 || c.a != 255) white = false;
         v.color[0] = c.r;
         v.color[1] = c.g;
         v.color[2] = c.b;
@@ -417,13 +496,16 @@ GlRenderDevice::GpuMesh* GlRenderDevice::Prepare(const Mesh& mesh) {
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)),
                  indices.data(), GL_STATIC_DRAW);
     g.version = mesh.version();
+    g.white = white;
     return &g;
 }
 
-unsigned GlRenderDevice::Prepare(const Texture* texture) {
+unsigned GlRenderDevice::Prepare(const Texture* texture, bool& white) {
     auto* t2 = dynamic_cast<const Texture2D*>(texture);
+    white = true;
     if (!t2 || t2->width() == 0 || t2->height() == 0) return m_White;
     GpuTexture& g = m_Textures[t2->GetInstanceID()];
+    white = g.white;
     if (g.id && g.version == t2->version()) return g.id;
     if (!g.id) glGenTextures(1, &g.id);
     glBindTexture(GL_TEXTURE_2D, g.id);
@@ -460,6 +542,10 @@ unsigned GlRenderDevice::Prepare(const Texture* texture) {
             break;
     }
     g.version = t2->version();
+    // Alpha8 reads as (1, 1, 1, a); RGBA as it is.
+    const std::vector<uint8_t>& texels = t2->data();
+    g.white = std::all_of(texels.begin(), texels.end(), [](uint8_t v) { return v == 255; });
+    white = g.white;
     return g.id;
 }
 
@@ -634,25 +720,71 @@ void GlRenderDevice::DrawView(const FrameData& frame, const ViewPass& view) {
     } else if (view.clear == CameraClearFlags::Depth) {
         glClear(GL_DEPTH_BUFFER_BIT);
     }
-    for (Program* p : {&m_Lit, &m_Unlit, &m_Text, &m_LitRecords, &m_UnlitRecords})
-        SetProgramView(*p, frame, view);
+    // Each program takes the view's uniforms when a draw of the view first uses it.
+    ++m_ViewSerial;
     m_Current = nullptr;
     for (uint32_t i = 0; i < view.batchCount; ++i)
         DrawBatch(frame, view, frame.batches[view.firstBatch + i]);
 }
 
-void GlRenderDevice::DrawBatch(const FrameData& frame, const ViewPass&, const eng::DrawBatch& b) {
+void GlRenderDevice::DrawBatch(const FrameData& frame, const ViewPass& view, const eng::DrawBatch& b) {
     const Shader* shader = b.shader ? b.shader : &Shader::Default();
     const bool records = b.kind == DrawKind::Model;
-    Program* prog = shader->program() == ShaderProgram::Lit    ? (records ? &m_LitRecords : &m_Lit)
-                    : shader->program() == ShaderProgram::Text && !records ? &m_Text
-                    : records                                  ? &m_UnlitRecords
-                                                               : &m_Unlit;
+    if (records && (b.partsPerRecord == 0 || b.partsPerRecord > kMaxParts)) return;
+    GpuMesh* mesh = nullptr;
+    if (b.kind != DrawKind::Dynamic) {
+        if (!b.mesh) return;
+        mesh = Prepare(*b.mesh);
+    }
+    bool whiteTexture = false;
+    const unsigned texture = Prepare(b.texture, whiteTexture);
+    const int kind = shader->program() == ShaderProgram::Lit                 ? kLitKind
+                     : shader->program() == ShaderProgram::Text && !records ? kTextKind
+                                                                            : kUnlitKind;
+    int bits = kind == kTextKind ? kTexturedBit : 0;
+    if (kind != kTextKind) {
+        if (records) bits |= kRecordsBit;
+        if (!m_LeanPrograms || !whiteTexture) bits |= kTexturedBit;
+        // No fog: in a view without it, or where the whole draw is nearer than its start (a margin of
+        // a hundredth for the rounding of the interpolated positions).
+        const LightingSettings& l = frame.lighting;
+        const bool fog = view.lit && l.fogEnd > l.fogStart;
+        if (m_LeanPrograms &&
+            (!fog || (b.kind != DrawKind::Dynamic && NearerThan(frame, b, view.cameraPosition, l.fogStart * 0.99f))))
+            bits |= kNoFogBit;
+        // One colour for the whole draw: every part's, on a mesh whose vertices add none.
+        if (records && m_LeanPrograms && mesh->white) {
+            bool one = true;
+            const Vector4& first = frame.parts[b.firstPart].color;
+            for (uint32_t i = 1; i < b.partsPerRecord && one; ++i)
+                one = frame.parts[b.firstPart + i].color == first;
+            if (one) bits |= kDrawColorBit;
+        }
+    }
+    Program* prog = &ProgramFor(kind, bits);
+    if (!prog->id && !prog->failed) {
+        std::string error;
+        if (!BuildVariant(kind, bits, error)) {
+            Log::Warning("Renderer: a lean program would not build ({}); the full one draws instead", error);
+            prog->failed = true;
+        }
+        m_Current = nullptr;  // building it made it GL's current program
+    }
+    if (prog->failed) prog = &ProgramFor(kind, (bits & kRecordsBit) | kTexturedBit);
     if (prog != m_Current) {
-        glUseProgram(prog->id);
+        if (prog->viewShown != m_ViewSerial) {
+            SetProgramView(*prog, frame, view);
+            prog->viewShown = m_ViewSerial;
+        } else {
+            glUseProgram(prog->id);
+        }
         m_Current = prog;
     }
-    if (prog == &m_Text) {
+    if (bits & kDrawColorBit) {
+        const Vector4& c = frame.parts[b.firstPart].color;
+        glUniform4f(prog->drawColor, c.x, c.y, c.z, c.w);
+    }
+    if (kind == kTextKind) {
         const Material* m = b.material;
         TextStyle s = b.text;
         if (m) {
@@ -695,8 +827,7 @@ void GlRenderDevice::DrawBatch(const FrameData& frame, const ViewPass&, const en
     } else {
         glDisable(GL_POLYGON_OFFSET_FILL);
     }
-    glBindTexture(GL_TEXTURE_2D, Prepare(b.texture));
-    if (records && (b.partsPerRecord == 0 || b.partsPerRecord > kMaxParts)) return;
+    glBindTexture(GL_TEXTURE_2D, texture);
     const int parts = static_cast<int>(b.partsPerRecord);
     if (records && prog->partsShown != parts) {
         glUniform1i(prog->partsPerRecord, parts);
@@ -715,8 +846,7 @@ void GlRenderDevice::DrawBatch(const FrameData& frame, const ViewPass&, const en
                                 1);
         return;
     }
-    if (!b.mesh) return;
-    GpuMesh* g = Prepare(*b.mesh);
+    GpuMesh* g = mesh;
     if (m_BoundVao != g->vao) {
         glBindVertexArray(g->vao);
         m_BoundVao = g->vao;

@@ -519,12 +519,17 @@ void RenderSystem::BuildBatches(ViewPass& pass, std::vector<DrawItem>& items) {
     GroupAdditiveRuns(items);
     JoinAdditiveAcrossBlended(items, pass.viewProjection);
 
+    // The view matrix's third row, turned round: the distance of a point ahead of the camera.
+    m_DepthRow = -Vector4(pass.view[0][2], pass.view[1][2], pass.view[2][2], pass.view[3][2]);
+    m_BatchDepth.clear();
+    m_BatchQueue.clear();
     DrawBatch* current = nullptr;
     const DrawItem* currentItem = nullptr;
     for (const SortKey& key : m_Order) {
         const DrawItem& it = items[key.index()];
         if (current && currentItem && CanJoinDynamic(*currentItem, it)) {
             AppendDynamic(*current, it);
+            m_BatchDepth.back() = std::min(m_BatchDepth.back(), it.depth);
             continue;
         }
         bool merge = current && currentItem && it.instancing && currentItem->instancing &&
@@ -537,9 +542,12 @@ void RenderSystem::BuildBatches(ViewPass& pass, std::vector<DrawItem>& items) {
                      it.cullBack == currentItem->cullBack;
         if (merge) {
             current->instanceCount += AppendInstances(it);
+            m_BatchDepth.back() = std::min(m_BatchDepth.back(), it.depth);
             continue;
         }
         DrawBatch& b = m_Frame.batches.emplace_back();
+        m_BatchDepth.push_back(it.depth);
+        m_BatchQueue.push_back(it.queue);
         b.kind = it.kind;
         b.shader = it.shader;
         b.material = it.material;
@@ -563,6 +571,7 @@ void RenderSystem::BuildBatches(ViewPass& pass, std::vector<DrawItem>& items) {
         currentItem = &it;
     }
     pass.batchCount = static_cast<uint32_t>(m_Frame.batches.size()) - pass.firstBatch;
+    OrderOpaqueFrontToBack(pass);
     for (uint32_t i = pass.firstBatch; i < m_Frame.batches.size(); ++i) {
         const DrawBatch& b = m_Frame.batches[i];
         ++m_Stats.drawCalls;
@@ -581,11 +590,39 @@ uint32_t RenderSystem::AppendInstances(const DrawItem& item) {
     return static_cast<uint32_t>(list.size());
 }
 
+void RenderSystem::OrderOpaqueFrontToBack(const ViewPass& pass) {
+    // A stable insertion sort within each run of one opaque queue: a pass has a few dozen batches.
+    DrawBatch* batches = m_Frame.batches.data() + pass.firstBatch;
+    const size_t n = pass.batchCount;
+    for (size_t begin = 0; begin < n;) {
+        size_t end = begin + 1;
+        while (end < n && m_BatchQueue[end] == m_BatchQueue[begin]) ++end;
+        if (m_BatchQueue[begin] < kBlendedQueues) {
+            for (size_t i = begin + 1; i < end; ++i) {
+                for (size_t j = i; j > begin && m_BatchDepth[j] < m_BatchDepth[j - 1]; --j) {
+                    std::swap(batches[j], batches[j - 1]);
+                    std::swap(m_BatchDepth[j], m_BatchDepth[j - 1]);
+                }
+            }
+        }
+        begin = end;
+    }
+}
+
 void RenderSystem::FillModelBatch(DrawBatch& batch, const DrawItem& item) {
     ModelGroup& group = m_Groups[static_cast<size_t>(item.instanceList)];
     if (!group.placed) {
+        // Nearest first, so that the crowd's front rows hide the ones behind them from the shading.
         group.firstRecord = static_cast<uint32_t>(m_Frame.records.size());
-        m_Frame.records.insert(m_Frame.records.end(), group.records.begin(), group.records.end());
+        const size_t n = group.records.size();
+        m_RecordOrder.resize(n);
+        for (size_t i = 0; i < n; ++i) {
+            const float depth = glm::dot(m_DepthRow, group.records[i].root[3]);
+            m_RecordOrder[i] = static_cast<uint64_t>(OrderedBits(depth)) << 32 | i;
+        }
+        std::sort(m_RecordOrder.begin(), m_RecordOrder.end());
+        for (uint64_t key : m_RecordOrder)
+            m_Frame.records.push_back(group.records[static_cast<uint32_t>(key)]);
         group.placed = true;
     }
     const std::vector<ModelPart>& parts = group.draw->draws(group.level)[static_cast<size_t>(item.modelDraw)].parts;

@@ -146,8 +146,14 @@ private:
     void AddOverlayPass();
     // Adds a draw's instances to the frame (one, or its whole instance list); returns how many.
     uint32_t AppendInstances(const DrawItem& item);
-    // Fills a Model batch from its group's records (copied into the frame once) and its parts.
+    // Fills a Model batch from its group's records (copied into the frame once, nearest first) and its
+    // parts.
     void FillModelBatch(DrawBatch& batch, const DrawItem& item);
+    // Puts each queue's opaque batches of the pass being built in front-to-back order of their nearest
+    // draw, keeping the order of equals: the depth test then turns away what they hide before it is
+    // shaded (the ground under the crowd). The picture is the same but where two surfaces lie at
+    // exactly the same depth.
+    void OrderOpaqueFrontToBack(const ViewPass& pass);
 
     Engine& m_Engine;
     std::unique_ptr<RenderDevice> m_Device;
@@ -166,6 +172,10 @@ private:
     int m_MinModelRecords = kMinModelRecords;
     std::vector<SortKey> m_Order;
     GroupedSort<SortKey> m_Sorter;
+    std::vector<float> m_BatchDepth;      // the pass's batches (from its first): the nearest draw's depth
+    std::vector<int> m_BatchQueue;        // ... and their queue
+    std::vector<uint64_t> m_RecordOrder;  // a group's records by depth, then place (scratch)
+    Vector4 m_DepthRow{0.0f};             // a point's depth ahead of the pass's camera: dot(row, point)
     FrameData m_Frame;
     FrameStats m_Stats;
     LightingSettings m_Lighting;

@@ -1,6 +1,6 @@
 // Drawing for real with the offscreen video driver (EGL, Mesa llvmpipe): pixels of a tinted box, the
-// instanced draw of 300 identical boxes, models in shared poses drawn from records, world text and the
-// screenshot file. Skipped when no GL ES 3 context can be made on this machine.
+// instanced draw of 300 identical boxes, models in shared poses drawn from records, the lean programs
+// against the full ones, world text and the screenshot file. Skipped when no GL ES 3 context can be made on this machine.
 #include "engine/anim/AnimationClip.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
@@ -8,6 +8,7 @@
 #include "engine/platform/Screen.h"
 #include "engine/platform/Window.h"
 #include "engine/render/Camera.h"
+#include "engine/render/GlRenderDevice.h"
 #include "engine/render/Material.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshBuilder.h"
@@ -15,6 +16,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ModelRenderer.h"
 #include "engine/render/RenderCollector.h"
+#include "engine/render/RenderSettings.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Screenshot.h"
 #include "engine/render/Shader.h"
@@ -292,6 +294,119 @@ TEST_F(RenderGpuTest, ModelsInASharedPoseLookTheSameFromRecordsAsPartByPart) {
     }
     EXPECT_GT(covered, 300) << "the models cover part of the picture";
     EXPECT_LE(differ, 4) << "at most a few edge pixels apart";
+}
+
+TEST_F(RenderGpuTest, LeanProgramsDrawTheSamePictureAsTheFullOnes) {
+    // Draws that may leave out the texture lookup, the fog or take one colour per draw beside those that
+    // may not: a textured quad behind, a plain lit box, models from records whose batches have parts of
+    // one colour (a foot), of two colours on one mesh (the eyes), and a mesh with colours of its own (the
+    // body), all nearer than the fog's start, and far in the fog a box and a long bar reaching from
+    // before its start into it. The lean programs must give the full programs' picture.
+    eng::GameObject::Create("Environment")->AddComponent<eng::RenderSettings>()->SetFog(true);
+    AddBox({0, 20, 70}, 15.0f, unlit);
+    auto* bar = eng::GameObject::Create("Bar");  // a mesh of its own: a draw of its own
+    bar->transform()->SetPosition({3, 5, 25});
+    bar->transform()->SetLocalScale({1.5f, 1.5f, 40.0f});
+    bar->AddComponent<eng::MeshFilter>()->SetSharedMesh(eng::MeshBuilder::Box());
+    bar->AddComponent<eng::MeshRenderer>()->SetSharedMaterial(unlit);
+    auto tex = std::make_shared<eng::Texture2D>(2, 1);
+    tex->SetPixel32(0, 0, {255, 200, 0, 255});
+    tex->SetPixel32(1, 0, {0, 200, 255, 255});
+    tex->SetFilterMode(eng::FilterMode::Point);
+    tex->Apply();
+    auto textured = std::make_shared<eng::Material>(eng::Shader::Find("Unlit"));
+    textured->SetMainTexture(tex);
+    auto* back = eng::GameObject::Create("Back");
+    back->transform()->SetPosition({0, -3, 3});
+    back->transform()->SetLocalScale({12, 6, 1});
+    back->AddComponent<eng::MeshFilter>()->SetSharedMesh(eng::MeshBuilder::Quad());
+    back->AddComponent<eng::MeshRenderer>()->SetSharedMaterial(textured);
+    auto lit = [](const eng::Color& c) {
+        auto m = std::make_shared<eng::Material>(eng::Shader::Find("Lit"));
+        m->SetColor(c);
+        return m;
+    };
+    AddBox({0, 2.2f, 0}, 0.8f, lit(eng::Color(0.9f, 0.5f, 0.2f, 1)));
+    auto painted = eng::MeshBuilder::Box();
+    painted->colors.resize(painted->vertices.size());
+    for (size_t i = 0; i < painted->colors.size(); ++i)
+        painted->colors[i] = eng::Color32(static_cast<uint8_t>(60 + 30 * (i % 6)), 255, static_cast<uint8_t>(20 * (i % 12)), 255);
+    painted->MarkChanged();
+    auto sphere = eng::MeshBuilder::Sphere(0.5f, 12, 8);
+    using C = eng::AnimationClip;
+    auto bob = std::make_shared<C>();
+    bob->SetName("Bob");
+    bob->SetLength(1.0f);
+    bob->SetLooping(true);
+    bob->SetCurve("Body", C::PositionY, eng::AnimationCurve::Linear(0, 0.0f, 1.0f, 0.3f));
+    auto controller = std::make_shared<eng::AnimatorController>();
+    controller->AddLayer("Base Layer");
+    controller->AddState(0, "Bob", bob);
+    auto white = lit(eng::Color::White()), red = lit(eng::Color::Red()), green = lit(eng::Color::Green());
+    auto part = [](eng::GameObject* parent, const char* name, const eng::Vector3& at, float scale,
+                   const std::shared_ptr<eng::Mesh>& mesh, const std::shared_ptr<eng::Material>& m) {
+        auto* go = eng::GameObject::Create(name);
+        go->transform()->SetParent(parent->transform(), false);
+        go->transform()->SetLocalPosition(at);
+        go->transform()->SetLocalScale(eng::Vector3(scale));
+        if (mesh) {
+            go->AddComponent<eng::MeshFilter>()->SetSharedMesh(mesh);
+            go->AddComponent<eng::MeshRenderer>()->SetSharedMaterial(m);
+        }
+        return go;
+    };
+    for (int i = 0; i < 4; ++i) {
+        auto* root = eng::GameObject::Create("Model");
+        root->transform()->SetPosition({(static_cast<float>(i % 2) - 0.5f) * 2.4f, i < 2 ? 0.2f : -1.8f, 0});
+        root->transform()->SetRotation(eng::Quat::Euler(20, 30.0f + 15.0f * static_cast<float>(i), 0));
+        auto* body = part(root, "Body", {0, 0, 0}, 1.0f, painted, white);
+        part(body, "LeftEye", {-0.2f, 0.2f, -0.5f}, 0.3f, sphere, red);
+        part(body, "RightEye", {0.2f, 0.2f, -0.5f}, 0.3f, sphere, green);
+        part(root, "Foot", {0, -0.6f, 0}, 0.4f, sphere, green);
+        auto* animator = root->AddComponent<eng::Animator>();
+        animator->SetController(controller);
+        animator->Play("Bob", 0, static_cast<float>(i) / 4.0f);
+        root->AddComponent<eng::ModelRenderer>();
+    }
+    rs->SetMinModelRecords(1);
+    auto* device = dynamic_cast<eng::GlRenderDevice*>(&rs->device());
+    ASSERT_NE(device, nullptr);
+    int w = 0, h = 0;
+    engine->Step(0.0f);  // the poses are applied; the same frame again draws them still
+    engine->Step(0.0f);
+    ASSERT_TRUE(rs->ReadPixels(pixels, w, h));
+    int modelBatches = 0;
+    for (const eng::DrawBatch& b : rs->lastFrame().batches)
+        modelBatches += b.kind == eng::DrawKind::Model;
+    ASSERT_GE(modelBatches, 2) << "the models draw from records";
+    const std::vector<uint8_t> lean = pixels;
+    device->SetLeanPrograms(false);
+    engine->Step(0.0f);
+    ASSERT_TRUE(rs->ReadPixels(pixels, w, h));
+    int differ = 0;
+    for (size_t p = 0; p + 3 < pixels.size(); p += 4) {
+        int most = 0;
+        for (size_t c = 0; c < 4; ++c)
+            most = std::max(most, std::abs(static_cast<int>(pixels[p + c]) - static_cast<int>(lean[p + c])));
+        differ += most > 1;
+    }
+    EXPECT_EQ(differ, 0) << "pixels the lean programs draw otherwise";
+    // The scene shows what it is meant to: the quad's two texels, the painted bodies' greens, the eyes,
+    // the far box in the fog (its white taking the fog's blue).
+    int texels[2] = {}, red_ = 0, painted_ = 0, fogged = 0;
+    for (size_t p = 0; p + 3 < pixels.size(); p += 4) {
+        const int r = pixels[p], g = pixels[p + 1], b = pixels[p + 2];
+        texels[0] += r == 255 && g == 200 && b == 0;
+        texels[1] += r == 0 && g == 200 && b == 255;
+        red_ += r > 120 && g < 40 && b < 40;
+        painted_ += g > 150 && r < g - 40 && b < g - 40 && !(r == 0 && g == 200);
+        fogged += b > 230 && r < 240 && r > 150 && g > 200;
+    }
+    EXPECT_GT(texels[0], 20);
+    EXPECT_GT(texels[1], 20);
+    EXPECT_GT(red_, 3) << "the red eyes";
+    EXPECT_GT(painted_, 20) << "the bodies' vertex colours";
+    EXPECT_GT(fogged, 20) << "the far box in the fog";
 }
 
 TEST_F(RenderGpuTest, WorldTextDrawsItsColourFromTheGlyphAtlas) {

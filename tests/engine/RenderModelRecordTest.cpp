@@ -158,6 +158,27 @@ protected:
     std::vector<Model> models;
 };
 
+TEST_F(RenderModelRecordTest, RecordsGoNearestFirstWhateverOrderTheModelsCameIn) {
+    // The camera looks along +z from z = -12: records come out by distance ahead of it, and each Model
+    // batch of the group reads the same records.
+    rs->SetMinModelRecords(1);
+    for (float z : {6.0f, -3.0f, 12.0f, 0.0f, 3.0f})
+        Spawn({z * 0.2f, 0, z}, 0.05f);
+    engine->Step(0.0f);
+    engine->Step(0.0f);
+    const eng::FrameData& f = rs->lastFrame();
+    ASSERT_EQ(f.records.size(), models.size());
+    std::vector<float> depths;
+    for (const eng::ModelRecord& r : f.records)
+        depths.push_back(r.root[3].z);
+    EXPECT_EQ(depths, (std::vector<float>{-3, 0, 3, 6, 12}));
+    for (const eng::DrawBatch& b : f.batches)
+        if (b.kind == eng::DrawKind::Model) {
+            EXPECT_EQ(b.firstInstance, 0u);
+            EXPECT_EQ(b.instanceCount, models.size() * b.partsPerRecord);
+        }
+}
+
 TEST_F(RenderModelRecordTest, RecordsDrawWhatThePartsDrawForEveryKindOfModel) {
     rs->SetMinModelRecords(1);  // every group of models draws from records, however small
     Spawn({-3, 0, 0}, 0.05f);

@@ -467,6 +467,41 @@ TEST_F(RenderSceneTest, TransparentDrawsGoBackToFrontAfterOpaqueOnes) {
     EXPECT_EQ(f.batches[2].material, glass.get());
 }
 
+TEST_F(RenderSceneTest, OpaqueBatchesGoFrontToBackWithinTheirQueue) {
+    // Three opaque states at three depths (whatever order their states sort in), a queue drawn after
+    // the plain opaque one (nearer than all of them) and a see-through box: each opaque queue goes
+    // nearest first, the queues keep their order, blended draws stay back to front after them.
+    auto sphere = eng::MeshBuilder::Sphere(0.5f, 8, 6);
+    auto cylinder = eng::MeshBuilder::Cylinder();
+    auto later = std::make_shared<eng::Material>();
+    later->SetRenderQueue(2450);
+    auto glass = std::make_shared<eng::Material>(eng::Shader::Find("Transparent"));
+    struct Case {
+        std::vector<float> depths;  // of the box, the sphere and the cylinder
+    };
+    for (const Case& c : {Case{{20, 0, 10}}, Case{{0, 10, 20}}, Case{{10, 20, 0}}}) {
+        std::vector<eng::GameObject*> made;
+        made.push_back(AddBox({0, 0, c.depths[0]})->gameObject());
+        made.push_back(AddBox({1, 0, c.depths[1]}, nullptr, sphere)->gameObject());
+        made.push_back(AddBox({-1, 0, c.depths[2]}, nullptr, cylinder)->gameObject());
+        made.push_back(AddBox({0, 1, -5}, later, sphere)->gameObject());
+        made.push_back(AddBox({0, -1, -5}, glass)->gameObject());
+        engine->Step();
+        const eng::FrameData& f = rs->lastFrame();
+        ASSERT_EQ(f.batches.size(), 5u);
+        std::vector<float> order;
+        for (size_t i = 0; i < 3; ++i) {
+            EXPECT_EQ(f.batches[i].material, material.get());
+            order.push_back(f.instances[f.batches[i].firstInstance].model[3].z);
+        }
+        EXPECT_EQ(order, (std::vector<float>{0, 10, 20})) << "nearest first";
+        EXPECT_EQ(f.batches[3].material, later.get()) << "the later queue after the opaque one, however near";
+        EXPECT_EQ(f.batches[4].material, glass.get());
+        for (eng::GameObject* go : made)
+            eng::Object::DestroyImmediate(go);
+    }
+}
+
 // The frame's draw order comes from a sort that groups keys by their first integer; it must give
 // std::sort's order whatever the mix of groups, and keep doing so as its tables are reused and grow.
 TEST(GroupedSortTest, GivesTheOrderOfAFullSortForAnyMixOfGroups) {
