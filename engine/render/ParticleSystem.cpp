@@ -764,6 +764,23 @@ void ParticleSystem::WriteOutlines(DynamicVertex* v, const ParticleOutline& outl
         across[k] = outline.corners()[static_cast<size_t>(k)].x * 2.0f - 1.0f;
         along[k] = outline.corners()[static_cast<size_t>(k)].y * 2.0f - 1.0f;
     }
+    // Particle i's centre in the world, its half axes (turned by its rotation) and its fade colour.
+    auto place = [&](size_t i, Vector3& w, Vector3& r, Vector3& u, Color& fade) {
+        float grow = 1.0f;
+        fade = Color::White();
+        if (overAge) m_Tables.Sample(ps.ages[i] / ps.lifetimes[i], grow, fade);
+        const Vector3 p(ps.positions[i]);
+        w = local ? ToWorld(c0, c1, c2, c3, p) : p;
+        const float h = ps.sizes[i] * grow;
+        r = right * h;
+        u = up * h;
+        if (ps.rotations[i] != 0.0f) {
+            const float rad = ps.rotations[i] * Mathf::Deg2Rad;
+            const float cs = std::cos(rad), sn = std::sin(rad);
+            r = (right * cs + up * sn) * h;
+            u = (up * cs - right * sn) * h;
+        }
+    };
 #if defined(__SSE2__)
     // Each corner as in the quads' loop: x, y, z, u in one 16-byte store, then v and the colour.
     const __m128 tint4 = _mm_loadu_ps(&tint.r);
@@ -779,19 +796,9 @@ void ParticleSystem::WriteOutlines(DynamicVertex* v, const ParticleOutline& outl
         vBits[k] = bits;
     }
     for (size_t i = 0; i < n; ++i, v += ParticleOutline::kCorners) {
-        float grow = 1.0f;
-        Color fade = Color::White();
-        if (overAge) m_Tables.Sample(ps.ages[i] / ps.lifetimes[i], grow, fade);
-        const Vector3 p(ps.positions[i]);
-        const Vector3 w = local ? ToWorld(c0, c1, c2, c3, p) : p;
-        const float h = ps.sizes[i] * grow;
-        Vector3 r = right * h, u = up * h;
-        if (ps.rotations[i] != 0.0f) {
-            const float rad = ps.rotations[i] * Mathf::Deg2Rad;
-            const float cs = std::cos(rad), sn = std::sin(rad);
-            r = (right * cs + up * sn) * h;
-            u = (up * cs - right * sn) * h;
-        }
+        Vector3 w, r, u;
+        Color fade;
+        place(i, w, r, u, fade);
         const __m128 w4 = _mm_setr_ps(w.x, w.y, w.z, 0.0f), r4 = _mm_setr_ps(r.x, r.y, r.z, 0.0f),
                      up4 = _mm_setr_ps(u.x, u.y, u.z, 0.0f);
         const uint64_t color = static_cast<uint64_t>(PackProduct(ps.colors[i], tint4, _mm_loadu_ps(&fade.r))) << 32;
@@ -806,19 +813,9 @@ void ParticleSystem::WriteOutlines(DynamicVertex* v, const ParticleOutline& outl
     }
 #else
     for (size_t i = 0; i < n; ++i, v += ParticleOutline::kCorners) {
-        float grow = 1.0f;
-        Color fade = Color::White();
-        if (overAge) m_Tables.Sample(ps.ages[i] / ps.lifetimes[i], grow, fade);
-        const Vector3 p(ps.positions[i]);
-        const Vector3 w = local ? ToWorld(c0, c1, c2, c3, p) : p;
-        const float h = ps.sizes[i] * grow;
-        Vector3 r = right * h, u = up * h;
-        if (ps.rotations[i] != 0.0f) {
-            const float rad = ps.rotations[i] * Mathf::Deg2Rad;
-            const float cs = std::cos(rad), sn = std::sin(rad);
-            r = (right * cs + up * sn) * h;
-            u = (up * cs - right * sn) * h;
-        }
+        Vector3 w, r, u;
+        Color fade;
+        place(i, w, r, u, fade);
         const Color32 c(ps.colors[i] * tint * fade);
         for (int k = 0; k < ParticleOutline::kCorners; ++k)
             v[k] = {w + (r * across[k] + u * along[k]), outline.corners()[static_cast<size_t>(k)], c};
