@@ -133,9 +133,11 @@ function groupOnRoad(png) {
     // A panel spans the road: the row loses its road, or keeps only the scraps seen through the panel.
     if (right < 0 || right - left < 0.9 * widest) return null;
     widest = Math.max(widest, right - left);
+    // The eyes' green only: brighter and less blue than the green "+3" that rises where a panel was
+    // passed and than a panel's tint, redder than a panel's rim.
     for (let x = left; x <= right; x += 2) {
       const [r, g, b] = img.pixel(x, y);
-      if (g > 220 && r < 140 && b < 180) { eyeSum += x; eyes++; }
+      if (g > 230 && r > 85 && r < 140 && b < 155) { eyeSum += x; eyes++; }
     }
   }
   return eyes >= 4 && road > 0 ? (eyeSum / eyes - roadSum / road) / img.width : null;
