@@ -48,16 +48,24 @@ void Transform::CatchUpWithParent() const {
     m_SyncedEpoch = s_PoseEpoch;
 }
 
-void Transform::CatchUp() const {
-    // The chain up to the first ancestor caught up, then caught up from the top down.
-    const Transform* chain[kChainStep];
+template <class Done>
+int Transform::GatherChain(const Transform* (&chain)[kChainStep], Done done, const Transform*& beyond) const {
     int n = 0;
     const Transform* t = this;
     do {
         chain[n++] = t;
         t = t->m_Parent;
-    } while (t && t->m_SyncedEpoch != s_PoseEpoch && n < kChainStep);
-    if (n == kChainStep && t) t->Sync();  // deeper than one step: the rest of the chain first
+    } while (t && !done(t) && n < kChainStep);
+    beyond = n == kChainStep ? t : nullptr;
+    return n;
+}
+
+void Transform::CatchUp() const {
+    // The chain up to the first ancestor caught up, then caught up from the top down.
+    const Transform* chain[kChainStep];
+    const Transform* beyond = nullptr;
+    int n = GatherChain(chain, [](const Transform* t) { return t->m_SyncedEpoch == s_PoseEpoch; }, beyond);
+    if (beyond) beyond->Sync();  // deeper than one step: the rest of the chain first
     while (n > 0)
         chain[--n]->CatchUpWithParent();
 }
@@ -119,13 +127,9 @@ void Transform::EnsureWorld() const {
     // The chain up to the first ancestor that is current (an ancestor of a current transform is
     // current too), then brought up to date from the top down, each from its parent's fresh values.
     const Transform* chain[kChainStep];
-    int n = 0;
-    const Transform* t = this;
-    do {
-        chain[n++] = t;
-        t = t->m_Parent;
-    } while (t && !t->IsCurrent() && n < kChainStep);
-    if (n == kChainStep && t) t->EnsureWorld();  // deeper than one step: the rest of the chain first
+    const Transform* beyond = nullptr;
+    int n = GatherChain(chain, [](const Transform* t) { return t->IsCurrent(); }, beyond);
+    if (beyond) beyond->EnsureWorld();  // deeper than one step: the rest of the chain first
     while (n > 0) {
         const Transform* c = chain[--n];
         if (c->m_SyncedEpoch != s_PoseEpoch) c->CatchUpWithParent();

@@ -147,6 +147,11 @@ private:
     void UpdateWorld() const;
     // How many ancestors EnsureWorld and CatchUp take in one loop; a deeper chain takes several.
     static constexpr int kChainStep = 32;
+    // Gathers this transform and its ancestors, nearest first, up to the first one `done` accepts and
+    // at most kChainStep of them; returns how many. `beyond` is the next ancestor when the chain was cut
+    // short at kChainStep (to be brought up to date first), otherwise null.
+    template <class Done>
+    int GatherChain(const Transform* (&chain)[kChainStep], Done done, const Transform*& beyond) const;
     // Hierarchy links (World keeps the tree through these).
     void LinkTo(Transform* parent);
     void Unlink();

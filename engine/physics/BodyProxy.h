@@ -30,26 +30,25 @@ struct BodyProxy {
     btRigidBody body;
     bool inWorld = false;
     bool usesCompound = false;
-    btTransform offset = btTransform::getIdentity();  // shape frame relative to the Rigidbody's pose
-    // The rotated part of the last pose made by PoseAt: the basis times the offset's and the offset's
-    // origin rotated, for that world rotation. Valid while `turnKept`; whoever changes `offset` clears it.
-    Quaternion turnRotation{1, 0, 0, 0};
-    btMatrix3x3 turnBasis;
-    btVector3 turnOrigin{0, 0, 0};
-    bool turnKept = false;
+    // The shape's frame relative to the Rigidbody's pose; setting it lets go of PoseAt's kept part.
+    const btTransform& offset() const { return m_Offset; }
+    void SetOffset(const btTransform& offset) {
+        m_Offset = offset;
+        m_TurnKept = false;
+    }
 
     // The Bullet pose for the Rigidbody's world position and rotation: btTransform(q, p) * offset, to
     // the bit. The rotated part is kept from the last call while the rotation holds bit for bit, so a
     // crowd moving without turning pays an addition per body.
     btTransform PoseAt(const Vector3& p, const Quaternion& q) {
-        if (!turnKept || std::memcmp(&q, &turnRotation, sizeof(Quaternion)) != 0) {
+        if (!m_TurnKept || std::memcmp(&q, &m_TurnRotation, sizeof(Quaternion)) != 0) {
             const btMatrix3x3 turn(btQuaternion(q.x, q.y, q.z, q.w));
-            turnBasis = turn * offset.getBasis();
-            turnOrigin = offset.getOrigin().dot3(turn[0], turn[1], turn[2]);
-            turnRotation = q;
-            turnKept = true;
+            m_TurnBasis = turn * m_Offset.getBasis();
+            m_TurnOrigin = m_Offset.getOrigin().dot3(turn[0], turn[1], turn[2]);
+            m_TurnRotation = q;
+            m_TurnKept = true;
         }
-        return btTransform(turnBasis, turnOrigin + btVector3(p.x, p.y, p.z));
+        return btTransform(m_TurnBasis, m_TurnOrigin + btVector3(p.x, p.y, p.z));
     }
 
     bool needsRebuild = true;  // parts or settings changed: rebuild and re-add at the next sync
@@ -68,6 +67,15 @@ struct BodyProxy {
     Vector3 localPosition{0.0f};          // the transform's local values when `relative` was taken
     Quaternion localRotation{1, 0, 0, 0};
     Vector3 localScale{1.0f};
+
+private:
+    btTransform m_Offset = btTransform::getIdentity();
+    // The rotated part of the last pose made by PoseAt (the basis times the offset's, the offset's
+    // origin rotated) for the world rotation m_TurnRotation; valid while m_TurnKept.
+    Quaternion m_TurnRotation{1, 0, 0, 0};
+    btMatrix3x3 m_TurnBasis;
+    btVector3 m_TurnOrigin{0, 0, 0};
+    bool m_TurnKept = false;
 };
 
 }  // namespace eng

@@ -139,8 +139,7 @@ BodyProxy* PhysicsWorld::AllocBody() {
     b->parts.clear();
     b->inWorld = false;
     b->usesCompound = false;
-    b->offset = btTransform::getIdentity();
-    b->turnKept = false;
+    b->SetOffset(btTransform::getIdentity());
     b->needsRebuild = true;
     b->partsMoved = false;
     b->version = 0;

@@ -198,8 +198,7 @@ void PhysicsWorld::SyncBody(BodyProxy* b, float dt) {
                 if (p->shape) b->compound.updateChildTransform(child++, p->local, false);
             b->compound.recalculateLocalAabb();
         } else if (b->parts.size() == 1) {
-            b->offset = b->parts[0]->local;
-            b->turnKept = false;
+            b->SetOffset(b->parts[0]->local);
         }
         b->version = 0;  // place the body anew below
     }
@@ -233,15 +232,14 @@ void PhysicsWorld::RebuildBody(BodyProxy* b) {
     b->layer = rb->gameObject()->layer();
 
     btCollisionShape* shape = &b->empty;
-    b->offset = btTransform::getIdentity();
-    b->turnKept = false;
+    b->SetOffset(btTransform::getIdentity());
     b->usesCompound = false;
     size_t built = 0;
     for (ColliderProxy* p : b->parts)
         if (p->shape) ++built;
     if (built == 1 && b->parts.size() == 1) {
         shape = b->parts[0]->shape.get();
-        b->offset = b->parts[0]->local;
+        b->SetOffset(b->parts[0]->local);
     } else if (built > 0) {
         for (ColliderProxy* p : b->parts)
             if (p->shape) b->compound.addChildShape(p->local, p->shape.get());
@@ -303,7 +301,7 @@ void PhysicsWorld::RebuildBody(BodyProxy* b) {
 void PhysicsWorld::WriteBack() {
     for (BodyProxy* b : m_Bodies) {
         if (!b->inWorld || b->kinematic) continue;
-        const btTransform pose = b->body.getWorldTransform() * b->offset.inverse();
+        const btTransform pose = b->body.getWorldTransform() * b->offset().inverse();
         Transform* t = b->rb->transform();
         t->SetPositionAndRotation(FromBt(pose.getOrigin()), FromBt(pose.getRotation()));
         b->version = t->version();

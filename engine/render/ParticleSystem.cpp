@@ -492,6 +492,16 @@ void ParticleSystem::Advance(float dt) {
     float* ages = ps.ages.data();
     const float* lifetimes = ps.lifetimes.data();
     size_t i = 0;
+    // Ages particle i, or retires it in place (the next one to age is then the one moved there).
+    auto ageOne = [&] {
+        ages[i] += dt;
+        if (ages[i] >= lifetimes[i]) {
+            ps.Remove(i);
+            --n;
+        } else {
+            ++i;
+        }
+    };
 #if defined(__SSE2__)
     // Four at a time where none of them dies; four with a death among them go one by one (the one
     // moved into a dead one's place is aged there), then four at a time again.
@@ -503,26 +513,12 @@ void ParticleSystem::Advance(float dt) {
             i += 4;
             continue;
         }
-        for (const size_t end = i + 4; i < end && i < n;) {
-            ages[i] += dt;
-            if (ages[i] >= lifetimes[i]) {
-                ps.Remove(i);
-                --n;
-                continue;
-            }
-            ++i;
-        }
+        for (const size_t end = i + 4; i < end && i < n;)
+            ageOne();
     }
 #endif
-    while (i < n) {
-        ages[i] += dt;
-        if (ages[i] >= lifetimes[i]) {
-            ps.Remove(i);
-            --n;
-            continue;
-        }
-        ++i;
-    }
+    while (i < n)
+        ageOne();
     if (n == 0) return;
 
     // Move the rest. Gravity points down the world; a local system feels it in its own axes.

@@ -1,7 +1,8 @@
 #pragma once
 // A scene for tests of animated models drawn by the render system: the engine with its render and
 // animation systems, a camera 12 m behind the origin looking along +Z, a plain material and a unit box.
-// Each test fixture adds its own clips, controller and models.
+// Each test fixture adds its models, and its own clips and controller or the common running one.
+#include "engine/anim/AnimationClip.h"
 #include "engine/anim/AnimationSystem.h"
 #include "engine/anim/AnimatorController.h"
 #include "engine/core/GameObject.h"
@@ -31,6 +32,21 @@ protected:
         cam->AddComponent<eng::Camera>();
         material = std::make_shared<eng::Material>();
         box = eng::MeshBuilder::Box();
+    }
+
+    // The controller with one looping state "Run" (0.4 s): Body rises and rocks, Body/Head nods.
+    void UseRunController() {
+        using C = eng::AnimationClip;
+        auto run = std::make_shared<C>();
+        run->SetName("Run");
+        run->SetLength(0.4f);
+        run->SetLooping(true);
+        run->SetCurve("Body", C::PositionY, eng::AnimationCurve::Linear(0, 0.5f, 0.4f, 0.9f));
+        run->SetCurve("Body", C::EulerZ, eng::AnimationCurve::Linear(0, -20, 0.4f, 20));
+        run->SetCurve("Body/Head", C::EulerX, eng::AnimationCurve::Linear(0, 0, 0.4f, 30));
+        controller = std::make_shared<eng::AnimatorController>();
+        controller->AddLayer("Base Layer");
+        controller->AddState(0, "Run", run);
     }
 
     eng::RenderSystem* rs = nullptr;

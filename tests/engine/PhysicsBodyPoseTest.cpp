@@ -27,7 +27,7 @@ bool SamePose(const btTransform& a, const btTransform& b) {
 }
 
 btTransform Expected(const eng::BodyProxy& b, const Vector3& p, const Quaternion& q) {
-    return btTransform(btQuaternion(q.x, q.y, q.z, q.w), btVector3(p.x, p.y, p.z)) * b.offset;
+    return btTransform(btQuaternion(q.x, q.y, q.z, q.w), btVector3(p.x, p.y, p.z)) * b.offset();
 }
 
 TEST(BodyProxyPose, ThePoseIsTheTransformTimesTheOffsetAfterAnySequenceOfCalls) {
@@ -54,16 +54,14 @@ TEST(BodyProxyPose, ThePoseIsTheTransformTimesTheOffsetAfterAnySequenceOfCalls) 
     for (size_t o = 0; o < std::size(offsets); ++o) {
         SCOPED_TRACE(o);
         eng::BodyProxy body;
-        body.offset = offsets[o];
-        body.turnKept = false;
+        body.SetOffset(offsets[o]);
         for (size_t i = 0; i < std::size(calls); ++i) {
             SCOPED_TRACE(i);
             EXPECT_TRUE(SamePose(body.PoseAt(calls[i].position, calls[i].rotation),
                                  Expected(body, calls[i].position, calls[i].rotation)));
         }
         // The offset changed (a part moved within the body): the kept part is made again.
-        body.offset = btTransform(btQuaternion(btVector3(0, 0, 1), 1.2f), btVector3(0.3f, 0.3f, 0.3f));
-        body.turnKept = false;
+        body.SetOffset(btTransform(btQuaternion(btVector3(0, 0, 1), 1.2f), btVector3(0.3f, 0.3f, 0.3f)));
         EXPECT_TRUE(SamePose(body.PoseAt(calls[5].position, calls[5].rotation),
                              Expected(body, calls[5].position, calls[5].rotation)));
     }

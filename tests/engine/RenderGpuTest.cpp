@@ -34,6 +34,20 @@
 
 namespace {
 
+// A part of a model: a child of `parent` at `at`, scaled, drawn with `mesh` and `m` when a mesh is given.
+eng::GameObject* AddPart(eng::GameObject* parent, const char* name, const eng::Vector3& at, const eng::Vector3& scale,
+                         const std::shared_ptr<eng::Mesh>& mesh, const std::shared_ptr<eng::Material>& m) {
+    auto* go = eng::GameObject::Create(name);
+    go->transform()->SetParent(parent->transform(), false);
+    go->transform()->SetLocalPosition(at);
+    go->transform()->SetLocalScale(scale);
+    if (mesh) {
+        go->AddComponent<eng::MeshFilter>()->SetSharedMesh(mesh);
+        go->AddComponent<eng::MeshRenderer>()->SetSharedMaterial(m);
+    }
+    return go;
+}
+
 constexpr int kSize = 64;
 
 class RenderGpuTest : public testing::Test {
@@ -239,27 +253,15 @@ TEST_F(RenderGpuTest, ModelsInASharedPoseLookTheSameFromRecordsAsPartByPart) {
     auto green = std::make_shared<eng::Material>(eng::Shader::Find("Unlit"));
     green->SetColor(eng::Color::Green());
     auto sphere = eng::MeshBuilder::Sphere(0.5f, 12, 8);
-    auto part = [&](eng::GameObject* parent, const char* name, const eng::Vector3& at, const eng::Vector3& scale,
-                    const std::shared_ptr<eng::Mesh>& mesh, const std::shared_ptr<eng::Material>& m) {
-        auto* go = eng::GameObject::Create(name);
-        go->transform()->SetParent(parent->transform(), false);
-        go->transform()->SetLocalPosition(at);
-        go->transform()->SetLocalScale(scale);
-        if (mesh) {
-            go->AddComponent<eng::MeshFilter>()->SetSharedMesh(mesh);
-            go->AddComponent<eng::MeshRenderer>()->SetSharedMaterial(m);
-        }
-        return go;
-    };
     for (int i = 0; i < 6; ++i) {
         auto* root = eng::GameObject::Create("Model");
         root->transform()->SetPosition({(static_cast<float>(i % 3) - 1.0f) * 1.8f, i < 3 ? 0.8f : -1.2f, 0});
         root->transform()->SetLocalScale(eng::Vector3(1.6f));
-        auto* body = part(root, "Body", {0, 0, 0}, eng::Vector3(1.0f), nullptr, nullptr);
-        part(body, "Arm", {0.35f, 0, 0}, {0.5f, 0.15f, 0.15f}, box, red);
+        auto* body = AddPart(root, "Body", {0, 0, 0}, eng::Vector3(1.0f), nullptr, nullptr);
+        AddPart(body, "Arm", {0.35f, 0, 0}, {0.5f, 0.15f, 0.15f}, box, red);
         eng::MeshRenderer* head =
-            part(body, "Head", {0, 0.35f, 0}, eng::Vector3(0.35f), sphere, green)->GetComponent<eng::MeshRenderer>();
-        part(root, "Foot", {0, -0.4f, 0}, {0.3f, 0.1f, 0.3f}, box, green);
+            AddPart(body, "Head", {0, 0.35f, 0}, eng::Vector3(0.35f), sphere, green)->GetComponent<eng::MeshRenderer>();
+        AddPart(root, "Foot", {0, -0.4f, 0}, {0.3f, 0.1f, 0.3f}, box, green);
         if (i == 4) {  // painted
             eng::MaterialPropertyBlock b;
             b.SetColor(eng::ShaderID::BaseColor, eng::Color(1, 1, 0, 1));
@@ -343,26 +345,14 @@ TEST_F(RenderGpuTest, LeanProgramsDrawTheSamePictureAsTheFullOnes) {
     controller->AddLayer("Base Layer");
     controller->AddState(0, "Bob", bob);
     auto white = lit(eng::Color::White()), red = lit(eng::Color::Red()), green = lit(eng::Color::Green());
-    auto part = [](eng::GameObject* parent, const char* name, const eng::Vector3& at, float scale,
-                   const std::shared_ptr<eng::Mesh>& mesh, const std::shared_ptr<eng::Material>& m) {
-        auto* go = eng::GameObject::Create(name);
-        go->transform()->SetParent(parent->transform(), false);
-        go->transform()->SetLocalPosition(at);
-        go->transform()->SetLocalScale(eng::Vector3(scale));
-        if (mesh) {
-            go->AddComponent<eng::MeshFilter>()->SetSharedMesh(mesh);
-            go->AddComponent<eng::MeshRenderer>()->SetSharedMaterial(m);
-        }
-        return go;
-    };
     for (int i = 0; i < 4; ++i) {
         auto* root = eng::GameObject::Create("Model");
         root->transform()->SetPosition({(static_cast<float>(i % 2) - 0.5f) * 2.4f, i < 2 ? 0.2f : -1.8f, 0});
         root->transform()->SetRotation(eng::Quat::Euler(20, 30.0f + 15.0f * static_cast<float>(i), 0));
-        auto* body = part(root, "Body", {0, 0, 0}, 1.0f, painted, white);
-        part(body, "LeftEye", {-0.2f, 0.2f, -0.5f}, 0.3f, sphere, red);
-        part(body, "RightEye", {0.2f, 0.2f, -0.5f}, 0.3f, sphere, green);
-        part(root, "Foot", {0, -0.6f, 0}, 0.4f, sphere, green);
+        auto* body = AddPart(root, "Body", {0, 0, 0}, eng::Vector3(1.0f), painted, white);
+        AddPart(body, "LeftEye", {-0.2f, 0.2f, -0.5f}, eng::Vector3(0.3f), sphere, red);
+        AddPart(body, "RightEye", {0.2f, 0.2f, -0.5f}, eng::Vector3(0.3f), sphere, green);
+        AddPart(root, "Foot", {0, -0.6f, 0}, eng::Vector3(0.4f), sphere, green);
         auto* animator = root->AddComponent<eng::Animator>();
         animator->SetController(controller);
         animator->Play("Bob", 0, static_cast<float>(i) / 4.0f);

@@ -41,17 +41,7 @@ protected:
     void SetUp() override {
         test::AnimatedModelTest::SetUp();
         if (HasFatalFailure()) return;
-        using C = eng::AnimationClip;
-        auto run = std::make_shared<C>();
-        run->SetName("Run");
-        run->SetLength(0.4f);
-        run->SetLooping(true);
-        run->SetCurve("Body", C::PositionY, eng::AnimationCurve::Linear(0, 0.5f, 0.4f, 0.9f));
-        run->SetCurve("Body", C::EulerZ, eng::AnimationCurve::Linear(0, -20, 0.4f, 20));
-        run->SetCurve("Body/Head", C::EulerX, eng::AnimationCurve::Linear(0, 0, 0.4f, 30));
-        controller = std::make_shared<eng::AnimatorController>();
-        controller->AddLayer("Base Layer");
-        controller->AddState(0, "Run", run);
+        UseRunController();
         rs->SetMinModelRecords(1);  // the models draw from records, however few
         late = eng::GameObject::Create("Late")->AddComponent<test::LateChange>();
     }
