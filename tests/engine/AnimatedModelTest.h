@@ -49,6 +49,19 @@ protected:
         controller->AddState(0, "Run", run);
     }
 
+    // A part under `parent` at `p`; a drawn one is a small box with the plain material.
+    eng::Transform* Child(eng::Transform* parent, const char* name, const eng::Vector3& p, bool drawn) {
+        auto* go = eng::GameObject::Create(name);
+        go->transform()->SetParent(parent, false);
+        go->transform()->SetLocalPosition(p);
+        if (drawn) {
+            go->transform()->SetLocalScale({0.3f, 0.2f, 0.4f});
+            go->AddComponent<eng::MeshFilter>()->SetSharedMesh(box);
+            go->AddComponent<eng::MeshRenderer>()->SetSharedMaterial(material);
+        }
+        return go->transform();
+    }
+
     eng::RenderSystem* rs = nullptr;
     eng::AnimationSystem* anim = nullptr;
     std::shared_ptr<eng::Material> material;

@@ -96,17 +96,6 @@ protected:
         m.renderer = m.root->AddComponent<eng::ModelRenderer>();
         return m;
     }
-    eng::Transform* Child(eng::Transform* parent, const char* name, const eng::Vector3& p, bool drawn) {
-        auto* go = eng::GameObject::Create(name);
-        go->transform()->SetParent(parent, false);
-        go->transform()->SetLocalPosition(p);
-        if (drawn) {
-            go->transform()->SetLocalScale({0.3f, 0.2f, 0.4f});
-            go->AddComponent<eng::MeshFilter>()->SetSharedMesh(box);
-            go->AddComponent<eng::MeshRenderer>()->SetSharedMaterial(material);
-        }
-        return go->transform();
-    }
 
     // Local poses equal to float precision (the twin's time goes through a normalised time).
     static bool SamePose(const eng::Transform* a, const eng::Transform* b) {
